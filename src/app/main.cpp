@@ -1,0 +1,192 @@
+// chiprow: the command line, the window (or none) and the frame loop.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <CLI/CLI.hpp>
+
+#include "core/game_runtime.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/scene_draw.h"
+#include "platform/render/sdl/sdl_audio.h"
+#include "platform/render/sdl/sdl_renderer.h"
+#include "platform/render/sdl/sdl_window.h"
+#include "platform/util/log.h"
+
+namespace {
+
+struct Options {
+  bool headless = false;
+  bool offscreen = false;
+  long long frames = 0;  // 0: until the window closes
+  std::string screenshot;
+  std::string dataDir;
+  std::string sceneDir;
+  std::optional<unsigned long long> seed;
+  std::string size = "540x960";
+  int width = 540, height = 960;
+};
+
+int Fail(const std::string& message) {
+  std::cerr << "chiprow: " << message << "\n";
+  return 1;
+}
+
+std::string DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/chiprow";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/chiprow";
+  return ".chiprow";
+}
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+  int a = 0, b = 0;
+  char x = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d", &a, &x, &b) != 3 || (x != 'x' && x != 'X')) return false;
+  if (a < 120 || b < 120 || a > 8192 || b > 8192) return false;
+  w = a;
+  h = b;
+  return true;
+}
+
+// Two frames that draw the same need no second present.
+bool SameFrame(const render::DrawList& a, const render::DrawList& b) {
+  if (a.width != b.width || a.height != b.height || a.commands.size() != b.commands.size()) return false;
+  for (size_t i = 0; i < a.commands.size(); ++i) {
+    const auto& x = a.commands[i];
+    const auto& y = b.commands[i];
+    if (x.kind != y.kind || x.cx != y.cx || x.cy != y.cy || x.w != y.w || x.h != y.h || x.rotation != y.rotation ||
+        x.color.r != y.color.r || x.color.g != y.color.g || x.color.b != y.color.b || x.color.a != y.color.a ||
+        x.fill != y.fill || x.fillAmount != y.fillAmount || x.sprite != y.sprite || x.text != y.text ||
+        x.fontSize != y.fontSize || x.align != y.align || x.bold != y.bold || x.clipW != y.clipW ||
+        x.clipX != y.clipX || x.clipY != y.clipY || x.clipH != y.clipH)
+      return false;
+  }
+  return true;
+}
+
+int RunHeadless(core::GameRuntime& game, const Options& o) {
+  if (!o.screenshot.empty()) return Fail("--screenshot needs a renderer: use --offscreen or a window");
+  render::DrawList list;
+  for (long long f = 0; o.frames == 0 || f < o.frames; ++f) {
+    game.Tick(1.0f / 60.0f);
+    // Headless runs still walk the scene for drawing, so they cost what a frame costs.
+    list.width = game.scene().screenWidth;
+    list.height = game.scene().screenHeight;
+    render::BuildDrawList(game.scene(), list);
+  }
+  return 0;
+}
+
+int RunWindow(core::GameRuntime& game, const Options& o, render::SdlWindow& window, render::SdlRenderer& renderer) {
+  render::DrawList list, previous;
+  using Clock = std::chrono::steady_clock;
+  const auto frameTime = std::chrono::microseconds(1000000 / 60);
+  auto last = Clock::now();
+  for (long long f = 0; o.frames == 0 || f < o.frames; ++f) {
+    engine::InputEvents events;
+    window.Poll(events);
+    if (events.quit) break;
+    float dt = 1.0f / 60.0f;
+    if (!o.offscreen) {
+      const auto now = Clock::now();
+      dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
+      last = now;
+    }
+    if (events.resized || game.scene().screenWidth != renderer.Width() || game.scene().screenHeight != renderer.Height()) {
+      events.resized = true;
+      events.width = renderer.Width();
+      events.height = renderer.Height();
+    }
+    game.Tick(dt, events);
+    list.width = game.scene().screenWidth;
+    list.height = game.scene().screenHeight;
+    render::BuildDrawList(game.scene(), list);
+    const bool last_frame = o.frames != 0 && f + 1 == o.frames;
+    if (o.offscreen || !SameFrame(list, previous) || last_frame) {
+      renderer.Present(list);
+      std::swap(list, previous);
+    }
+    if (!o.offscreen) {
+      // Sleep in the event wait until the next frame is due: an idle game
+      // costs almost nothing, and input still wakes it at once.
+      const auto due = last + frameTime;
+      const auto now = Clock::now();
+      if (due > now)
+        window.WaitEvent(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count()));
+    }
+  }
+  if (!o.screenshot.empty() && !renderer.Screenshot(o.screenshot)) return Fail("could not write " + o.screenshot);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  CLI::App cli{"chiprow: a two-player board game of chips in rows of five"};
+  cli.add_flag("--headless", o.headless, "No window: a null renderer, fixed 1/60 s frames");
+  cli.add_flag("--offscreen", o.offscreen, "Render offscreen (software), fixed 1/60 s frames");
+  cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+  cli.add_option("--screenshot", o.screenshot, "Write the last frame as PNG");
+  cli.add_option("--data-dir", o.dataDir, "Where preferences are kept");
+  cli.add_option("--scene", o.sceneDir, "Scene directory to load")->check(CLI::ExistingDirectory);
+  cli.add_option("--seed", o.seed, "Seed of the random generator");
+  cli.add_option("--size", o.size, "Window size WxH");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return cli.exit(e) == 0 ? 0 : 2;
+  }
+  if (!ParseSize(o.size, o.width, o.height)) return Fail("--size must be WIDTHxHEIGHT, e.g. 540x960");
+  if (o.headless && o.offscreen) return Fail("--headless and --offscreen exclude each other");
+
+  if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+
+  std::unique_ptr<render::SdlWindow> window;
+  std::unique_ptr<render::SdlRenderer> renderer;
+  std::unique_ptr<render::SdlAudio> audio;
+  std::string error;
+  if (!o.headless) {
+    if (o.offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    render::SdlWindow::Options wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.offscreen = o.offscreen;
+    window = render::SdlWindow::Create(wo, &error);
+    if (!window) return Fail("cannot open a window: " + error);
+    render::SdlRenderer::Options ro;
+    ro.assetDir = core::ShippedAssetDir();
+    renderer = render::SdlRenderer::Create(window->Renderer(), ro, &error);
+    if (!renderer) return Fail(error);
+    if (!o.offscreen) {
+      audio = render::SdlAudio::Create(core::ShippedAssetDir() + "/sounds.json", &error);
+      if (!audio) return Fail(error);
+    }
+  }
+
+  core::GameRuntime game;
+  core::RuntimeOptions ro;
+  ro.sceneDir = o.sceneDir;
+  ro.dataDir = o.dataDir;
+  ro.seed = o.seed;
+  ro.width = renderer ? renderer->Width() : o.width;
+  ro.height = renderer ? renderer->Height() : o.height;
+  ro.audio = audio.get();
+  std::vector<std::string> errors;
+  if (!game.Start(ro, errors)) {
+    for (auto& e : errors) std::cerr << "chiprow: " << e << "\n";
+    return 1;
+  }
+
+  const int rc = o.headless ? RunHeadless(game, o) : RunWindow(game, o, *window, *renderer);
+  renderer.reset();
+  return rc;
+}

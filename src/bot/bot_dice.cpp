@@ -1,0 +1,218 @@
+#include "bot/bot_dice.h"
+
+#include "bot/bot_player.h"
+#include "core/bording_handler.h"
+#include "core/feedback/sound_manager.h"
+#include "core/match/game_manager.h"
+#include "dicemode/dice_game_manager.h"
+#include "platform/engine/scene.h"
+#include "platform/util/log.h"
+#include "platform/util/random.h"
+
+namespace bot {
+
+namespace {
+
+using core::GameManager;
+using core::GameStatus;
+using dicemode::DiceGameManager;
+using dicemode::DiceType;
+
+constexpr int kHumanCode = 1;
+constexpr int kComputerCode = 2;
+constexpr double kTutorialPollSeconds = 0.1;
+constexpr float kThinkMin = 1.5f, kThinkMax = 3;
+constexpr double kAfterRollSeconds = 0.8;
+constexpr float kBeforeMoveMin = 1.5f, kBeforeMoveMax = 5;
+constexpr double kPlayingSeconds = 0.5;
+constexpr double kNotPlayingPollSeconds = 0.2;
+constexpr double kAfterMoveSeconds = 0.1;
+
+// The first candidate with the highest score; none when every score is 0.
+template <typename Score>
+core::BordCard* Best(const std::vector<core::BordCard*>& candidates, Score&& score, int& bestScore) {
+  core::BordCard* best = nullptr;
+  bestScore = 0;
+  for (core::BordCard* cell : candidates) {
+    const int s = score(*cell);
+    if (s > bestScore) {
+      bestScore = s;
+      best = cell;
+    }
+  }
+  return best;
+}
+
+bool IsAgainstComputer(const GameManager& match) {
+  return match.currentOpponentType == core::OpponentType::vsAI ||
+         match.currentOpponentType == core::OpponentType::vsComputer;
+}
+
+void PassTurn() {
+  GameManager* match = GameManager::instance;
+  if (match && IsAgainstComputer(*match)) match->PassTurnLocally();
+}
+
+void PlayClip(std::string core::SoundManager::*clip) {
+  if (auto* sound = core::SoundManager::Instance) sound->PlayEffect(sound->*clip);
+}
+
+bool HasChip(const core::BordCard& cell) { return cell.coin && !cell.coin->IsDestroyed(); }
+
+}  // namespace
+
+bool BotPredicates::IsGamePlaying() {
+  const GameManager* match = GameManager::instance;
+  return match && match->Status == GameStatus::PLAYING;
+}
+
+DiceTarget PickDiceTarget(const core::GameBoard& board, const std::vector<core::BordCard*>& candidates,
+                          bool removal, const engine::Physics& physics, int playerLayer, int enemyLayer,
+                          const std::function<int(int)>& drawIndex) {
+  if (candidates.empty()) return {};
+  int score = 0;
+  if (!removal) {
+    if (core::BordCard* win = Best(candidates, [&board](const core::BordCard& c) { return board.CountFourLines(&c, kComputerCode); }, score))
+      return {win, false};
+    if (core::BordCard* block = Best(candidates, [&board](const core::BordCard& c) { return board.CountFourLines(&c, kHumanCode); }, score))
+      return {block, false};
+  }
+  const auto near = [&physics](int layerMask) {
+    return [&physics, layerMask](const core::BordCard& c) {
+      return static_cast<int>(physics.OverlapSphere(c.transform().position(), kDiceProximityRadius, layerMask).size());
+    };
+  };
+  int enemyScore = 0, playerScore = 0;
+  core::BordCard* e = Best(candidates, near(enemyLayer), enemyScore);
+  core::BordCard* p = Best(candidates, near(playerLayer), playerScore);
+  if (e) {
+    core::BordCard* chosen = p && playerScore > enemyScore ? p : e;
+    return {chosen, chosen->usedByMain == kHumanCode && HasChip(*chosen)};
+  }
+  if (p) return {p, HasChip(*p)};
+  const int n = static_cast<int>(candidates.size());
+  int pick = drawIndex ? drawIndex(n) : 0;
+  if (pick < 0 || pick >= n) pick = 0;
+  core::BordCard* any = candidates[static_cast<size_t>(pick)];
+  return {any, HasChip(*any)};
+}
+
+void ApplyDiceMove(core::BordCard* cell) {
+  DiceGameManager* dice = DiceGameManager::instance;
+  if (!dice || !cell) return;
+  if (dice->currentDiceType == DiceType::Dice10) {
+    PlayClip(&core::SoundManager::clipDestroyAny);
+    dice->RemoveChip(cell, false);
+  } else {
+    PlayClip(&core::SoundManager::clipPutCard);
+    dice->PlaceChip(cell, false, true);
+  }
+}
+
+void ChooseDiceTarget(BotPlayer& bot, const std::vector<core::BordCard*>& candidates) {
+  DiceGameManager* dice = DiceGameManager::instance;
+  if (!dice || !dice->diceBoard || candidates.empty()) return;
+  util::Random& random = bot.scene().random();
+  const DiceTarget target =
+      PickDiceTarget(*dice->diceBoard, candidates, dice->currentDiceType == DiceType::Dice10, bot.scene().physics(),
+                     bot.playerLayer, bot.enemyLayer, [&random](int n) { return random.Range(0, n); });
+  if (target.destroyChipFirst) {
+    bot.scene().Destroy(target.cell->coin.get());
+    target.cell->coin = nullptr;
+  }
+  ApplyDiceMove(target.cell);
+}
+
+engine::Routine BotPlayer::RunDiceTurn() {
+  util::Random& random = scene().random();
+  DiceSumMatcher matcher;
+
+  // 1. Nothing before the tutorial is done, then a think delay.
+  while (dicemode::DiceTutorialStep() < core::kDiceTutorialDoneStep) co_await engine::Wait(kTutorialPollSeconds);
+  co_await engine::Wait(random.Range(kThinkMin, kThinkMax));
+
+  // 2, 3. The roll.
+  if (!isTestDice || currentDices.size() < 2) {
+    if (isTestDice) util::LogWarning("BotPlayer: test dice need two values; rolling instead");
+    currentDices = {random.Range(1, 7), random.Range(1, 7)};
+  }
+  if (DiceGameManager* dice = DiceGameManager::instance) dice->ShowOpponentRoll(currentDices, true);
+  matcher.rolledSum = currentDices[0] + currentDices[1];
+  const int sum = matcher.rolledSum;
+  co_await engine::Wait(kAfterRollSeconds);
+  if (sum == 2 || sum == 10 || sum == 11 || sum == 12) PlayClip(&core::SoundManager::specialDiceClip);
+  co_await engine::Wait(random.Range(kBeforeMoveMin, kBeforeMoveMax));
+
+  // 4. The roll is made even while the match is paused; the move waits for play.
+  isReRoll = false;
+  for (;;) {
+    const GameManager* match = GameManager::instance;
+    // A match left for home (or another mode) has no move to wait for.
+    if (!match || match->gameType != core::GameType::Dice || match->Status == GameStatus::WIN ||
+        match->Status == GameStatus::OVER) {
+      StopCoroutine(turnRoutine);
+      co_return;
+    }
+    if (match->Status == GameStatus::PLAYING) {
+      co_await engine::Wait(kPlayingSeconds);
+      break;
+    }
+    co_await engine::Wait(kNotPlayingPollSeconds);
+  }
+
+  // 5. The cells the roll allows.
+  DiceGameManager* dice = DiceGameManager::instance;
+  if (!dice || !dice->diceBoard) {
+    util::LogError("BotPlayer: no dice board to play on");
+    co_return;
+  }
+  dice->currentDiceType = DiceType::None;
+  std::vector<core::BordCard*> candidates;
+  const auto collect = [&candidates, dice](auto&& keep) {
+    for (const auto& ref : dice->diceBoard->allCards)
+      if (core::BordCard* cell = ref.get(); cell && keep(*cell)) candidates.push_back(cell);
+  };
+  if (sum == 10) {
+    dice->currentDiceType = DiceType::Dice10;
+    collect(BotPredicates::IsRemovableHumanChip);
+    if (candidates.empty()) PassTurn();
+  } else if (sum == 11) {
+    collect(BotPredicates::IsFreeCell);
+    if (candidates.empty()) PassTurn();
+  } else {
+    std::vector<core::BordCard*> numbered;
+    for (const auto& ref : dice->diceBoard->allCards)
+      if (core::BordCard* cell = ref.get(); cell && matcher.MatchesSum(*cell)) numbered.push_back(cell);
+    // A board without a cell of the number passes at the end of the turn.
+    if (!numbered.empty()) {
+      if (sum == 2 || sum == 12) isReRoll = true;
+      for (core::BordCard* cell : numbered)
+        if (BotPredicates::IsFreeCell(*cell)) candidates.push_back(cell);
+      if (candidates.empty()) {
+        for (core::BordCard* cell : numbered)
+          if (cell->usedByMain == kHumanCode) candidates.push_back(cell);
+      }
+      if (candidates.empty()) {
+        isReRoll = false;
+        PassTurn();
+      }
+    }
+  }
+  if (!candidates.empty()) ChooseDiceTarget(*this, candidates);
+
+  // 6, 7. Pass the turn, or roll again after a 2 or 12 with fresh clocks.
+  co_await engine::Wait(kAfterMoveSeconds);
+  GameManager* match = GameManager::instance;
+  if (!match || match->isMyTurn || match->Status != GameStatus::PLAYING) co_return;
+  if (isReRoll) {
+    match->dummyTime = GameManager::kMainTurnSeconds;
+    match->bufferTime = GameManager::kExtraTurnSeconds;
+    // Both start a fresh routine for the bonus roll; this one ends here.
+    if (DiceGameManager* controller = DiceGameManager::instance) controller->RefreshTurnIndicators();
+    StartBotTurn();
+  } else {
+    match->PassTurnLocally();
+  }
+}
+
+}  // namespace bot

@@ -1,0 +1,121 @@
+#pragma once
+// The card-mode match controller: the start of a card match (draw pile,
+// hands, tutorial deal, clocks, countdown) and the turn display of the card
+// match screen (shine and clock ring of the side to move, sequence counters,
+// connection banners, add-friend button).
+#include <optional>
+#include <vector>
+
+#include "cardmode/ui_card_property.h"
+#include "core/board/game_board.h"
+#include "core/match/game_enums.h"
+#include "core/records/match_records.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/routine.h"
+#include "platform/ui/graphics.h"
+
+namespace cardmode {
+
+// The countdown's closing texts and the trigger its animator gets per step.
+inline constexpr const char* kYourTurnText = "Your turn";
+inline constexpr const char* kOpponentTurnText = "Opponent's turn";
+inline constexpr const char* kCountdownTrigger = "Count";
+
+// Operations other subsystems call are virtual so tests can observe them.
+class CardGameManager : public engine::Component {
+ public:
+  static CardGameManager* instance;
+  // Anchored positions of a connection banner put away and shown.
+  static constexpr engine::Vec2 kBannerHidden{190, 35};
+  static constexpr engine::Vec2 kBannerShown{190, 90};
+  static constexpr float kBannerSlideSeconds = 0.5f;
+  static constexpr double kReconnectBannerSeconds = 2;
+
+  const char* TypeName() const override { return "CardGameManager"; }
+  void Reflect(engine::Reflector& r) override {
+    r.Field("board", board);
+    r.Field("singleEyeCardIndexes", singleEyeCardIndexes);
+    r.Field("doubleEyeCardIndex", doubleEyeCardIndex);
+    r.Field("playerShineImage", playerShineImage);
+    r.Field("opponentShineImage", opponentShineImage);
+    r.Field("playerTimerImage", playerTimerImage);
+    r.Field("opponentTimerImage", opponentTimerImage);
+    r.Field("playerSequenceText", playerSequenceText);
+    r.Field("opponentSequenceText", opponentSequenceText);
+    r.Field("opponentDisconnectRt", opponentDisconnectRt);
+    r.Field("opponentReconnectRt", opponentReconnectRt);
+    r.Field("opponentAddFriendObj", opponentAddFriendObj);
+    r.Field("lobbyImage", lobbyImage);
+    r.Field("gameContainerObject", gameContainerObject);
+    r.Field("replayContainerObject", replayContainerObject);
+  }
+  void Awake() override;
+  void OnDestroy() override;
+
+  // Scene configuration.
+  engine::Ref<core::GameBoard> board;
+  std::vector<int> singleEyeCardIndexes;  // face numbers of the one-eyed jacks
+  std::vector<int> doubleEyeCardIndex;    // face numbers of the two-eyed jacks
+  engine::Ref<ui::Image> playerShineImage, opponentShineImage;  // glow of the side to move
+  engine::Ref<ui::Image> playerTimerImage, opponentTimerImage;  // filled clock rings
+  engine::Ref<ui::Text> playerSequenceText, opponentSequenceText;
+  engine::Ref<engine::Transform> opponentDisconnectRt, opponentReconnectRt;
+  // Child 0 is its send state, child 1 its request-sent state.
+  engine::Ref<engine::GameObject> opponentAddFriendObj;
+  engine::Ref<ui::Image> lobbyImage;  // the stake table's emblem
+  // Exactly one of them is active.
+  engine::Ref<engine::GameObject> gameContainerObject, replayContainerObject;
+
+  // Match state.
+  core::JokerState jokerStatus = core::JokerState::None;
+  std::vector<int> deskCards;  // the draw pile: card numbers in no hand
+  std::vector<engine::Ref<UiCardProperty>> playerHandCards;  // in creation order
+  std::vector<int> opponentHandCards;  // online: the opponent's hand as last received
+  int currentClickedCardIndex = 0;     // face number of the hand card tapped last
+  bool isCardDead = false;
+  // The record of the running match; none before the first StartGame.
+  std::optional<core::GameHistoryDataCard> currentGameHistoryData;
+  engine::RoutineHandle bannerHideRoutine;
+
+  // Sets up and starts a card match with what the caller put into GameManager.
+  virtual void StartGame();
+  // The 3-2-1 countdown that opens play.
+  void StartCountdown();
+  // The end check, run by the board after every recorded sequence, so a move
+  // completing two sequences runs it twice. It refreshes the sequence
+  // counters every time but ends the match only through GameManager::EndMatch,
+  // which answers true for the first decision of a match alone: results are
+  // shown only on that true, so after WIN or OVER a second call does nothing
+  // further.
+  virtual void CheckGameEnd();
+  // Shine and clock ring for the side to move.
+  virtual void RefreshTurnIndicators();
+  // Redraws the clock ring of the side to move: the main clock (of 15 s)
+  // when mainPhase, else the extra clock (of 60 s).
+  virtual void UpdateTurnTimer(float time, bool mainPhase);
+  // Slides the opponent-disconnected (isDisconnect) or -reconnected banner in or out.
+  virtual void ShowConnectionBanner(bool isDisconnect, bool show, bool animate);
+  // Hides the reconnected banner 2 s from now, restarting a pending hide.
+  virtual void ScheduleReconnectBannerHide();
+  void HideDisconnectBanner();
+  void HideReconnectBanner();
+  virtual void ShowAddFriendButton(bool show);
+  virtual void ShowFriendRequestSent();
+
+  // Card selection and chip moves.
+  virtual void SelectHandCard(int face);
+  virtual void PlaceChip(core::BordCard* cell, int owner);
+  virtual void RemoveChip(engine::GameObject* cellObject);
+
+  // Whether card number n is a jack of either kind.
+  bool IsJack(int n) const;
+
+ private:
+  engine::Routine StartCountdownRoutine(core::OpponentType opponent);
+  engine::Routine ReconnectBannerHideRoutine();
+  std::vector<int> DealOfflineHand(bool avoidJacks);
+
+  engine::RoutineHandle countdownRoutine_;
+};
+
+}  // namespace cardmode

@@ -1,0 +1,159 @@
+#include "core/board/cell_tap.h"
+
+#include <string>
+
+#include "bot/bot_player.h"
+#include "cardmode/card_game_manager.h"
+#include "core/cards/card_face_view.h"
+#include "core/emot_manager.h"
+#include "core/feedback/haptics_manager.h"
+#include "core/feedback/sound_manager.h"
+#include "core/match/game_manager.h"
+#include "dicemode/dice_game_manager.h"
+#include "lobby/screens/ui_manager.h"
+#include "online/rest/api_manager.h"
+#include "online/socket/web_socket_handler.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/tween.h"
+
+namespace core {
+
+namespace {
+
+constexpr double kEffectSeconds = 2;
+constexpr float kChipGrowSeconds = 0.2f;
+constexpr float kChipPulseSeconds = 0.3f;
+constexpr float kChipStartScale = 1.3f;
+// Card mode: the chip sits low on the card so its label stays readable.
+constexpr engine::Vec3 kCardChipOffset{0, -0.4f, 0};
+constexpr float kCardChipScale = 1, kCardChipPulse = 0.8f;
+constexpr float kDiceChipScale = 1.2f, kDiceChipPulse = 1.5f;
+
+bool TapsRefusedByPanels() {
+  if (const auto* emotes = EmotManager::instance; emotes && emotes->IsChatPanelOpen()) return true;
+  const auto* screens = lobby::UiManager::instance;
+  return screens && screens->opponentInfoScript && screens->opponentInfoScript->activeInHierarchy();
+}
+
+bool TapsRefusedByTurn(const GameManager& match) {
+  if (!match.isMyTurn || match.Status != GameStatus::PLAYING || match.isWePlacedCard) return true;
+  if (match.currentOpponentType != OpponentType::vsPlayer) return false;
+  const auto* socket = online::WebSocketHandler::instance;
+  return !socket || !socket->isSocketConnected;
+}
+
+bool IsLegalJackTarget(const BordCard& cell) { return cell.anim && cell.anim->enabled(); }
+
+void PlayEffect(const std::string SoundManager::*clip) {
+  if (auto* sound = SoundManager::Instance) sound->PlayEffect(sound->*clip);
+}
+
+void ShowPlayedCard(int n) {
+  if (auto* screens = lobby::UiManager::instance)
+    if (auto* display = screens->_playerCardDataScript.get()) display->ShowCard(n);
+}
+
+void ReactToJoker(const GameManager& match, std::string_view statistic) {
+  if (auto* computer = bot::BotPlayer::instance) computer->TryReactionEmote(std::string(bot::kHappyMood));
+  if (match.currentOpponentType == OpponentType::vsComputer) return;
+  if (auto* api = online::ApiManager::instance) api->IncrementStatistic(std::string(statistic), 1, GameType::Cards);
+}
+
+void TapCardCell(BordCard& cell, const GameManager& match) {
+  auto* cards = cardmode::CardGameManager::instance;
+  if (!cards) return;
+  switch (cards->jokerStatus) {
+    case JokerState::DoubleEye:
+      if (cell.isUsed || !IsLegalJackTarget(cell)) return;
+      if (!cards->doubleEyeCardIndex.empty()) ShowPlayedCard(cards->doubleEyeCardIndex.front());
+      cell.isJokerPlaced = true;
+      PlayEffect(&SoundManager::clipPutAnywhere);
+      cards->PlaceChip(&cell, 1);
+      ReactToJoker(match, kDoubleEyeStatisticName);
+      return;
+    case JokerState::SingleEye:
+      if (cell.isUsedInSequance || !IsLegalJackTarget(cell)) return;
+      if (!cards->singleEyeCardIndexes.empty()) ShowPlayedCard(cards->singleEyeCardIndexes.front());
+      PlayEffect(&SoundManager::clipDestroyAny);
+      cards->RemoveChip(cell.gameObject());
+      ReactToJoker(match, kSingleEyeStatisticName);
+      return;
+    case JokerState::None:
+      if (!cell.isColorBlue) return;
+      ShowPlayedCard(cell.CardIndex);
+      PlayEffect(&SoundManager::clipPutCard);
+      cards->PlaceChip(&cell, 1);
+      return;
+  }
+}
+
+void TapDiceCell(BordCard& cell) {
+  auto* dice = dicemode::DiceGameManager::instance;
+  if (!dice || !cell.isColorBlue) return;
+  if (dice->currentDiceType == dicemode::DiceType::Dice10) {
+    dice->RemoveChip(&cell, false);
+    PlayEffect(&SoundManager::clipDestroyAny);
+  } else {
+    dice->PlaceChip(&cell, true, false);
+    PlayEffect(&SoundManager::clipPutCard);
+  }
+}
+
+engine::GameObject* SpawnEffect(engine::Scene& scene, const engine::Ref<engine::GameObject>& effect, engine::Vec3 at) {
+  if (!effect) return nullptr;
+  engine::GameObject* fx = scene.Instantiate(effect.get(), nullptr, at);
+  if (fx) scene.Destroy(fx, kEffectSeconds);
+  return fx;
+}
+
+}  // namespace
+
+void TapCell(BordCard& cell) {
+  GameManager* match = GameManager::instance;
+  if (!match || TapsRefusedByPanels() || TapsRefusedByTurn(*match)) return;
+  match->SetMatchMoveCount(match->GetMatchMoveCount() + 1);
+  if (match->gameType == GameType::Dice)
+    TapDiceCell(cell);
+  else
+    TapCardCell(cell, *match);
+}
+
+void PlaceOrRemovePuck(BordCard& cell, int owner, bool remove, bool) {
+  engine::Scene& scene = cell.scene();
+  GameManager* match = GameManager::instance;
+  const engine::Vec3 at = cell.transform().position();
+  if (remove) {
+    cell.isJokerPlaced = false;
+    cell.isUsed = false;
+    cell.SetOwner(0);
+    const auto* screens = lobby::UiManager::instance;
+    if (match && !(screens && screens->IsPauseOpen())) SpawnEffect(scene, match->removeParticle, at);
+    if (cell.coin) scene.Destroy(cell.coin.get());
+    cell.coin = nullptr;
+    if (auto* haptics = HapticsManager::Instance) haptics->PlayFailure();
+    return;
+  }
+  if (cell.coin) scene.Destroy(cell.coin.get());
+  cell.isUsed = true;
+  cell.SetOwner(owner);
+  if (!match) return;
+  const engine::Ref<engine::GameObject>& chipTemplate = owner == 1 ? match->playerPuk : match->opponentPuk;
+  if (!chipTemplate) return;
+  engine::GameObject* chip = scene.Instantiate(chipTemplate.get(), cell.gameObject());
+  chip->name = std::string(owner == 1 ? kPlayerChipName : kOtherChipName);
+  SpawnEffect(scene, match->putParticle, at);
+  const bool dice = match->gameType == GameType::Dice;
+  engine::Transform& t = chip->transform();
+  t.localPosition = dice ? engine::Vec3{} : kCardChipOffset;
+  t.localScale = {kChipStartScale, kChipStartScale, kChipStartScale};
+  const float rest = dice ? kDiceChipScale : kCardChipScale;
+  const float pulse = dice ? kDiceChipPulse : kCardChipPulse;
+  engine::Ref<engine::Transform> chipRef(&t);
+  engine::DOScale(t, rest, kChipGrowSeconds)->SetEase(engine::Ease::InCubic)->OnComplete([chipRef, pulse] {
+    if (chipRef) engine::DOScale(*chipRef, pulse, kChipPulseSeconds)->SetLoops(-1, engine::LoopType::Yoyo);
+  });
+  cell.coin = chip;
+  match->lastPutPuck = chip;
+}
+
+}  // namespace core

@@ -1,0 +1,53 @@
+#pragma once
+// The board of one mode: its cells in board order and the lines along which
+// sequences are made.
+#include <string_view>
+#include <vector>
+
+#include "core/board/bord_card.h"
+#include "platform/engine/game_object.h"
+
+namespace core {
+
+// The statistics counter of the player's sequences.
+inline constexpr std::string_view kSequenceStatisticName = "sequenceCount";
+
+class GameBoard : public engine::Component {
+ public:
+  const char* TypeName() const override { return "GameBoard"; }
+  void Reflect(engine::Reflector& r) override {
+    r.Field("allCards", allCards);
+    r.Field("horizontalLine", horizontalLine);
+    r.Field("verticleLine", verticleLine);
+    r.Field("diagonalLine", diagonalLine);
+  }
+
+  // In the order the cell objects stand under their parent, so that a
+  // cell's number (its index here) is also its sibling position.
+  std::vector<engine::Ref<BordCard>> allCards;
+  std::vector<EachLine> horizontalLine;
+  std::vector<EachLine> verticleLine;
+  std::vector<EachLine> diagonalLine;
+
+  // Empties every cell and destroys its chip objects.
+  void ResetBoard();
+  // Takes the legal-target marks off; sequence cells keep their colour.
+  void ClearHighlights();
+  // Finds and records the sequences the last change of the board made.
+  void ScanSequences();
+  // Whether the chip just set on cell cuts a four of the other side.
+  bool BlocksOpponentFour(const BordCard* cell) const;
+  // The number of lines in which side has four around cell.
+  int CountFourLines(const BordCard* cell, int side) const;
+  // The cell's number, or -1 when the cell is not on this board.
+  int CellNumberOf(const BordCard* cell) const;
+
+ private:
+  void ScanLines(const std::vector<EachLine>& lines);
+  bool RecordSequence(const std::vector<BordCard*>& run, bool playSound);
+  int CountLinesWithFour(const BordCard* cell, int side, bool stopAtFirst) const;
+
+  std::vector<BordCard*> run_;
+};
+
+}  // namespace core

@@ -1,0 +1,71 @@
+#include "core/cards/card_value_table.h"
+
+#include <algorithm>
+
+#include "cardmode/bottom_card.h"
+#include "cardmode/card_game_manager.h"
+#include "lobby/screens/ui_manager.h"
+#include "platform/util/log.h"
+
+namespace core {
+
+CardValueTable* CardValueTable::Instance = nullptr;
+
+namespace {
+constexpr int kFacesPerSuit = 13;
+
+bool Contains(const std::vector<int>& list, int value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+}  // namespace
+
+bool IsJackOf(int n, const std::vector<int>& jackFaces) {
+  return Contains(jackFaces, n) || (n > kFaceCount && Contains(jackFaces, n - kFaceCount));
+}
+
+int CardValueTable::SuitOf(int cardNumber) {
+  if (!IsCardNumber(cardNumber)) {
+    util::LogWarning("CardValueTable: no suit for card number ", cardNumber);
+    return -1;
+  }
+  return (FaceOfCard(cardNumber) - 1) / kFacesPerSuit;
+}
+
+const std::string* CardValueTable::FaceLabel(int face) const {
+  if (!IsFaceNumber(face) || face >= static_cast<int>(CardsValuestring.size())) {
+    util::LogWarning("CardValueTable: no label for face ", face);
+    return nullptr;
+  }
+  return &CardsValuestring[static_cast<size_t>(face)];
+}
+
+bool ResolveCardFace(int n, CardFace& out) {
+  if (!IsCardNumber(n)) {
+    util::LogWarning("card face: ", n, " is not a card number");
+    return false;
+  }
+  const CardValueTable* table = CardValueTable::Instance;
+  if (!table) {
+    util::LogError("card face: no card value table in the scene");
+    return false;
+  }
+  const int face = FaceOfCard(n);
+  const std::string* label = table->FaceLabel(face);
+  if (!label) return false;
+  out.label = *label;
+  out.sprite.clear();
+  const auto* cards = cardmode::CardGameManager::instance;
+  const auto* screens = lobby::UiManager::instance;
+  if (cards && screens && Contains(cards->doubleEyeCardIndex, face)) {
+    out.sprite = screens->doubleEyeJoker;
+  } else if (cards && screens && Contains(cards->singleEyeCardIndexes, face)) {
+    out.sprite = screens->singleEyeJoker;
+  } else if (const auto* row = cardmode::BottomCard::instance) {
+    const int suit = CardValueTable::SuitOf(face);
+    if (suit >= 0 && suit < static_cast<int>(row->CardTypeSprite.size()))
+      out.sprite = row->CardTypeSprite[static_cast<size_t>(suit)];
+  }
+  return true;
+}
+
+}  // namespace core

@@ -1,0 +1,67 @@
+#pragma once
+// Everything a running game needs except the window: the preference store,
+// the generator, the scene with every component type registered, and the
+// loaded scene files. The app puts a window around it; end-to-end tests,
+// benchmarks and headless runs use it as it is.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/input_events.h"
+#include "platform/engine/scene.h"
+#include "platform/net/main_thread_dispatcher.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/storage/preference_store.h"
+#include "platform/util/random.h"
+
+namespace core {
+
+struct RuntimeOptions {
+  std::string sceneDir;      // empty: the shipped scene
+  std::string dataDir;       // empty: an in-memory preference store
+  std::optional<unsigned long long> seed;
+  int width = 540, height = 960;
+  engine::AudioBackend* audio = nullptr;  // null: recorded, silent
+};
+
+std::string ShippedAssetDir();
+
+class GameRuntime {
+ public:
+  GameRuntime();
+  ~GameRuntime();
+  GameRuntime(const GameRuntime&) = delete;
+  GameRuntime& operator=(const GameRuntime&) = delete;
+
+  // Opens the store, builds the scene and loads the scene files. On failure
+  // errors lists every problem, each a line for the user.
+  bool Start(const RuntimeOptions& options, std::vector<std::string>& errors);
+
+  // One frame of fixed or measured length.
+  void Tick(float dt, const engine::InputEvents& input = {});
+  // Runs frames of fixed length without input.
+  void Advance(float seconds, float step = 1.0f / 60.0f);
+
+  // A tap on a named object, as a player's finger: press and release at the
+  // object's screen point, delivered over one frame. False if not on screen.
+  bool Tap(engine::GameObject* go);
+  bool TapPath(const std::string& path);
+
+  engine::Scene& scene() { return *scene_; }
+  storage::PreferenceStore& prefs() { return prefs_; }
+  util::Random& random() { return random_; }
+  net::MainThreadDispatcher& dispatcher() { return dispatcher_; }
+
+ private:
+  bool LoadScene(std::vector<std::string>& errors);
+
+  RuntimeOptions options_;
+  storage::PreferenceStore prefs_;
+  util::Random random_;
+  net::MainThreadDispatcher dispatcher_;
+  std::unique_ptr<engine::Scene> scene_;
+  scene::SceneLoader loader_;
+};
+
+}  // namespace core

@@ -1,0 +1,391 @@
+#include "core/match/game_manager.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "bot/bot_player.h"
+#include "cardmode/bottom_card.h"
+#include "cardmode/card_game_manager.h"
+#include "core/bording_handler.h"
+#include "core/emot_manager.h"
+#include "core/feedback/notification_handler.h"
+#include "core/feedback/sound_manager.h"
+#include "core/player_data/player_data_manager.h"
+#include "dicemode/dice_game_manager.h"
+#include "lobby/monetisation/main_ad_manager.h"
+#include "lobby/progression/daily_challange_manager.h"
+#include "lobby/screens/ui_manager.h"
+#include "online/matchmaking/matching_screen_manager.h"
+#include "online/rest/api_endpoints.h"
+#include "online/social/private_room_handler.h"
+#include "platform/engine/scene.h"
+#include "platform/storage/preference_store.h"
+#include "platform/ui/selectable.h"
+#include "platform/util/json_util.h"
+#include "platform/util/log.h"
+
+namespace core {
+
+GameManager* GameManager::instance = nullptr;
+
+namespace {
+
+void Hide(const engine::Ref<engine::GameObject>& object) {
+  if (object) object->SetActive(false);
+}
+
+void ShowToast(std::string_view text) {
+  if (auto* toasts = NotificationHandler::Instance) toasts->ShowToast(std::string(text));
+}
+
+// The avatar at a peer's index; out of range (a bad or newer peer) the first.
+std::string AvatarSprite(const std::vector<std::string>& sprites, int index) {
+  if (index >= 0 && static_cast<std::size_t>(index) < sprites.size()) return sprites[static_cast<std::size_t>(index)];
+  util::LogWarning("avatar index ", index, " is outside the ", sprites.size(), " avatars; the first is shown");
+  return sprites.empty() ? std::string() : sprites.front();
+}
+
+// A float as the decimal number its shortest round-trip text spells, in
+// units of 1e-12; finer digits are dropped (a clock never holds any).
+long long DecimalPicos(float value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
+  const char* p = text;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  long long digits = 0;
+  int count = 0;
+  for (; p < end && *p != 'e'; ++p) {
+    if (*p == '.') continue;
+    digits = digits * 10 + (*p - '0');
+    ++count;
+  }
+  const int exponent = std::atoi(p + 1);
+  int power = exponent - (count - 1) + 12;
+  for (; power > 0; --power) digits *= 10;
+  for (; power < 0 && digits != 0; ++power) digits /= 10;
+  return negative ? -digits : digits;
+}
+
+}  // namespace
+
+double ElapsedTurnSeconds(float mainClock, float extraClock) {
+  // Beyond a million seconds a picosecond count would overflow; such clocks
+  // never run, so plain rounding serves them.
+  if (!std::isfinite(mainClock) || !std::isfinite(extraClock) || std::fabs(mainClock) >= 1e6f ||
+      std::fabs(extraClock) >= 1e6f) {
+    return std::nearbyint((75.0 - mainClock - extraClock) * 100.0) / 100.0;
+  }
+  constexpr long long kPicosPerSecond = 1'000'000'000'000LL;
+  constexpr long long kPicosPerHundredth = kPicosPerSecond / 100;
+  const long long total = 75 * kPicosPerSecond - DecimalPicos(mainClock) - DecimalPicos(extraClock);
+  long long hundredths = total / kPicosPerHundredth;
+  long long rest = total % kPicosPerHundredth;
+  if (rest < 0) {
+    rest += kPicosPerHundredth;
+    --hundredths;
+  }
+  if (rest * 2 > kPicosPerHundredth || (rest * 2 == kPicosPerHundredth && hundredths % 2 != 0)) ++hundredths;
+  return static_cast<double>(hundredths) / 100.0;
+}
+
+void GameManager::Awake() {
+  instance = this;
+  util::Log::SetEnabled(isLogEnable);
+}
+
+void GameManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void GameManager::Update() {
+  if (Status != GameStatus::PLAYING) {
+    StopTimerSound();
+    return;
+  }
+  if (ClockHeldByTutorial()) return;
+  const float dt = scene().time().deltaTime;
+  if (dummyTime > 0) {
+    // The main clock ticks slowly on the local player's turn and is silent on
+    // the other side's.
+    if (isMyTurn && !slowTickStarted_) StartTimerSound(false);
+    dummyTime -= dt;
+    if (!isMyTurn) {
+      // Only a dice replay gets here before the dice tutorial is done: its
+      // other side's main clock stands at 15.
+      if (gameType == GameType::Dice && currentOpponentType != OpponentType::vsPlayer &&
+          scene().prefs().GetInt(kDiceTutorialStepKey, 0) < kDiceTutorialDoneStep) {
+        dummyTime = kMainTurnSeconds;
+      }
+      StopTimerSound();
+    }
+    RedrawRing(dummyTime, true);
+  }
+  // Also in the frame in which the main clock ran out.
+  if (dummyTime <= 0) {
+    if (!fastTickStarted_) StartTimerSound(true);
+    if (bufferTime > 0) {
+      bufferTime -= dt;
+      RedrawRing(bufferTime, false);
+      if (bufferTime <= 0) ExpireTurn();
+    }
+  }
+}
+
+bool GameManager::ClockHeldByTutorial() const {
+  if (currentOpponentType == OpponentType::vsPlayer || currentOpponentType == OpponentType::Replay) return false;
+  const storage::PreferenceStore& prefs = scene().prefs();
+  if (gameType == GameType::Dice) return prefs.GetInt(kDiceTutorialStepKey, 0) < kDiceTutorialDoneStep;
+  return prefs.GetInt(kCardTutorialStepKey, 0) < kCardTutorialDoneStep;
+}
+
+void GameManager::RedrawRing(float time, bool mainPhase) const {
+  if (gameType == GameType::Dice) {
+    if (auto* dice = dicemode::DiceGameManager::instance) dice->UpdateTurnTimer(time, mainPhase);
+  } else if (auto* cards = cardmode::CardGameManager::instance) {
+    cards->UpdateTurnTimer(time, mainPhase);
+  }
+}
+
+void GameManager::StartTimerSound(bool fast) {
+  // Both clips play on one source, so starting one ends the other.
+  slowTickStarted_ = !fast;
+  fastTickStarted_ = fast;
+  if (auto* sound = SoundManager::Instance) sound->StartTurnTimerSound(fast);
+}
+
+void GameManager::StopTimerSound() {
+  if (!slowTickStarted_ && !fastTickStarted_) return;
+  slowTickStarted_ = false;
+  fastTickStarted_ = false;
+  if (auto* sound = SoundManager::Instance) sound->StopTurnTimerSound();
+}
+
+void GameManager::ExpireTurn() {
+  if (currentOpponentType == OpponentType::Replay) return;
+  const bool againstComputer =
+      currentOpponentType == OpponentType::vsAI || currentOpponentType == OpponentType::vsComputer;
+  auto* screens = lobby::UiManager::instance;
+  if (isMyTurn) {
+    // Online the server decides the match and sends its game-complete message.
+    if (EndMatch(GameStatus::OVER) && againstComputer && screens) screens->ShowLose();
+    return;
+  }
+  if (againstComputer && screens) screens->ShowWin();
+}
+
+bool GameManager::EndMatch(GameStatus result) {
+  if (result != GameStatus::WIN && result != GameStatus::OVER) {
+    util::LogError("a match cannot end with status ", static_cast<int>(result));
+    return false;
+  }
+  if (Status == GameStatus::WIN || Status == GameStatus::OVER) return false;
+  Status = result;
+  return true;
+}
+
+void GameManager::PassTurnLocally() {
+  if (Status != GameStatus::PLAYING) return;
+  if (isMyTurn) {
+    isMyTurn = false;
+    if (auto* bot = bot::BotPlayer::instance) bot->StartBotTurn();
+  } else {
+    isMyTurn = true;
+  }
+  dummyTime = kMainTurnSeconds;
+  bufferTime = kExtraTurnSeconds;
+  if (gameType == GameType::Dice) {
+    if (auto* dice = dicemode::DiceGameManager::instance) {
+      dice->RefreshTurnIndicators();
+      dice->UpdateTurnTimer(kMainTurnSeconds, true);
+    }
+  } else if (auto* cards = cardmode::CardGameManager::instance) {
+    cards->RefreshTurnIndicators();
+    cards->UpdateTurnTimer(kMainTurnSeconds, true);
+  }
+  if (auto* emotes = EmotManager::instance) emotes->ResetEmoteHistory();
+}
+
+void GameManager::StartOnlineMatch(const online::GameInitiateData& record) {
+  gameInitiateData = record;
+  currentOpponentType = OpponentType::vsPlayer;
+  gameType = record.gameType == online::kDiceGameTypeText ? GameType::Dice : GameType::Cards;
+
+  PlayerDataManager* data = PlayerDataManager::Instance;
+  const std::string myId = data ? data->userDetailData.id : std::string();
+  isThisPlayer = record.player.userId == myId;
+  const online::PlayerData& opponent = isThisPlayer ? record.opponent : record.player;
+  if (data) {
+    data->opponentData = opponent;
+    data->opponentName = opponent.name;
+    data->opponentSprite = AvatarSprite(data->allProfileSprites, opponent.profile);
+    data->opponentLevel = opponent.level;
+  }
+  if (record.turn == myId) {
+    isMyTurn = true;
+    isWePlacedCard = false;
+  } else {
+    isMyTurn = false;
+  }
+  if (data) {
+    data->currentLobby = record.lobby;
+    data->currentGameid = record.gameId;
+  }
+  isPlayingWithFriend = record.matchType == online::kFriendMatchTypeText;
+  if (auto* rooms = online::PrivateRoomHandler::instance) rooms->CloseAllRoomScreens();
+
+  if (isPlayingWithFriend) {
+    HideAddFriendButtons();
+    StartFriendMatch();
+  } else {
+    if (auto* matching = online::MatchingScreenManager::instance) matching->ShowMatched();
+    CheckOpponentFriendStatus();
+  }
+  if (auto* ads = lobby::MainAdManager::instance) ads->PrepareAdsForMatch();
+}
+
+void GameManager::StartVsAiMatch() {
+  isWePlacedCard = false;
+  isThisPlayer = true;
+  if (auto* data = PlayerDataManager::Instance) data->currentGameid = std::string(bot::kHappyMood);
+  currentOpponentType = OpponentType::vsAI;
+  HideAddFriendButtons();
+  if (auto* matching = online::MatchingScreenManager::instance) matching->ShowMatched();
+  if (auto* ads = lobby::MainAdManager::instance) ads->PrepareAdsForMatch();
+}
+
+void GameManager::StartFriendMatch() {
+  auto* screens = lobby::UiManager::instance;
+  if (screens) screens->PrepareMatchScreens();
+  if (auto* challenges = lobby::DailyChallangeManager::instance) {
+    challenges->AddProgressByType(lobby::ChallangeType::BattleWithFriend);
+  }
+  if (gameType == GameType::Dice) {
+    if (auto* dice = dicemode::DiceGameManager::instance) dice->ShowAddFriendButton(false);
+  } else if (auto* cards = cardmode::CardGameManager::instance) {
+    cards->ShowAddFriendButton(false);
+  }
+  if (screens) {
+    Hide(screens->opponentAddFriendParentObj);
+    Hide(screens->rematchRequestReceivedScreen);
+    Hide(screens->rematchRequestSendScreen);
+    Hide(screens->winScreen);
+    Hide(screens->winParticle);
+    screens->ShowOpponentInfo();
+  }
+  // A friend match starts at once, without matchmaking's hand-over.
+  if (gameType != GameType::Cards) {
+    if (auto* dice = dicemode::DiceGameManager::instance) dice->StartGame();
+  } else if (auto* cards = cardmode::CardGameManager::instance) {
+    cards->StartGame();
+  }
+}
+
+void GameManager::HideAddFriendButtons() const {
+  if (auto* screens = lobby::UiManager::instance) Hide(screens->opponentAddFriendParentObjWin);
+  if (gameType == GameType::Dice) {
+    if (auto* dice = dicemode::DiceGameManager::instance) dice->ShowAddFriendButton(false);
+  } else if (auto* cards = cardmode::CardGameManager::instance) {
+    cards->ShowAddFriendButton(false);
+  }
+}
+
+void GameManager::CheckOpponentFriendStatus() {
+  // The reply may come after a reload of the scene has replaced this object.
+  engine::Ref<GameManager> self(this);
+  RequestFriendStatus([self](bool show) {
+    if (self) self->OnFriendStatusChecked(show);
+  });
+}
+
+void GameManager::RequestFriendStatus(std::function<void(bool show)> onChecked) {
+  const PlayerDataManager* data = PlayerDataManager::Instance;
+  util::Json body = util::Json::object();
+  util::Write(body, std::string(kFriendStatusOpponentMember).c_str(),
+              data ? data->opponentData.userId : std::string());
+  HideAddFriendButtons();
+  auto* api = online::ApiEndpoints::instance;
+  if (!api) {
+    util::LogWarning("no REST client: the opponent's friend status is not asked");
+    return;
+  }
+  api->SendJson(api->baseUrl + api->friendStatusUrl, body.dump(), true, false,
+                [onChecked = std::move(onChecked)](bool success, const std::string& reply) {
+                  if (!success) {
+                    // Other failures leave both add-friend buttons hidden, silently.
+                    if (reply == online::kConnectionErrorMarker) ShowToast(online::kConnectionErrorToast);
+                    if (reply == online::kTimeoutMarker) ShowToast(online::kTimeoutToast);
+                    return;
+                  }
+                  util::Json j;
+                  if (!util::ParseJson(reply, j) || !j.is_object()) {
+                    util::LogWarning("dropped a friend-status reply that is not a JSON object");
+                    return;
+                  }
+                  bool ok = false, alreadyFriends = false, friendRequestSent = false;
+                  util::Read(j, "success", ok);
+                  util::Read(j, "alreadyFriends", alreadyFriends);
+                  util::Read(j, "friendRequestSent", friendRequestSent);
+                  if (ok && onChecked) onChecked(!alreadyFriends && !friendRequestSent);
+                });
+}
+
+void GameManager::OnFriendStatusChecked(bool show) {
+  if (gameType == GameType::Dice) {
+    if (auto* dice = dicemode::DiceGameManager::instance) dice->ShowAddFriendButton(show);
+  } else if (auto* cards = cardmode::CardGameManager::instance) {
+    cards->ShowAddFriendButton(show);
+  }
+  auto* screens = lobby::UiManager::instance;
+  if (!show || !screens || !screens->opponentAddFriendParentObjWin) return;
+  engine::GameObject* button = screens->opponentAddFriendParentObjWin.get();
+  button->SetActive(true);
+  if (auto* control = button->GetComponent<ui::Selectable>()) control->interactable = true;
+  if (auto* sendState = button->Child(0)) sendState->SetActive(true);
+  if (auto* sentState = button->Child(1)) sentState->SetActive(false);
+}
+
+void GameManager::RemoveUsedHandCard(engine::Component* card) {
+  if (card) scene().Destroy(card->gameObject());
+  if (auto* hand = cardmode::BottomCard::instance) hand->DrawCardToHand();
+}
+
+int GameManager::GetMatchMoveCount() const { return scene().prefs().GetInt(kMatchMoveCountKey, 0); }
+
+void GameManager::SetMatchMoveCount(int count) { scene().prefs().SetInt(kMatchMoveCountKey, count); }
+
+int GameManager::GetEmoteChallengeCounted() const { return scene().prefs().GetInt(kEmoteChallengeCountedKey, 0); }
+
+void GameManager::SetEmoteChallengeCounted(int counted) {
+  scene().prefs().SetInt(kEmoteChallengeCountedKey, counted);
+}
+
+int GameManager::GetHistoryPlayerIndex(bool own) const {
+  if (gameType != GameType::Cards) return 0;
+  const auto* cards = cardmode::CardGameManager::instance;
+  if (!cards || !cards->currentGameHistoryData || cards->currentGameHistoryData->players.empty()) return own ? 0 : 1;
+  const PlayerDataManager* data = PlayerDataManager::Instance;
+  const std::string myId = data ? data->userDetailData.id : std::string();
+  const auto& players = cards->currentGameHistoryData->players;
+  int mine = -1;
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    if (players[i].id == myId) {
+      mine = static_cast<int>(i);
+      break;
+    }
+  }
+  if (own) return mine;
+  return mine == 0 ? 1 : 0;
+}
+
+int GameManager::GetHistoryTurnCount() const {
+  if (gameType != GameType::Cards) return 0;
+  const auto* cards = cardmode::CardGameManager::instance;
+  if (!cards || !cards->currentGameHistoryData) return 0;
+  return static_cast<int>(cards->currentGameHistoryData->turns.size());
+}
+
+double GameManager::GetElapsedTurnTime() const { return ElapsedTurnSeconds(dummyTime, bufferTime); }
+
+}  // namespace core

@@ -1,0 +1,27 @@
+#pragma once
+// The dice board as every online dice message carries it: the move, the
+// dice and the owner code of every cell.
+#include <string>
+#include <vector>
+
+#include "platform/util/json_util.h"
+
+namespace dicemode {
+
+class DiceBoardSaveData {
+ public:
+  int lastPutCard = 0;  // the cell taken or emptied; -1 for a turn without a move
+  bool isRemoveCard = false;
+  bool isRolled = false;  // a roll, before any move
+  bool isMove = false;    // always false
+  std::string lastTurnTakeBy;  // the writer's role text
+  std::vector<int> diceInts;   // the writer's two dice
+  std::vector<int> boardData;  // owner codes in board order, relative to the match data's sides
+  std::string turnTime;
+
+  void FromJson(const util::Json& j);
+  // Every field, in the order above.
+  void ToJson(util::Json& j) const;
+};
+
+}  // namespace dicemode

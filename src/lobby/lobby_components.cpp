@@ -1,0 +1,21 @@
+#include "core/game_components.h"
+
+#include "lobby/screens/ui_manager.h"
+#include "lobby/monetisation/main_ad_manager.h"
+#include "lobby/progression/daily_challange_manager.h"
+#include "lobby/progression/xp_handler.h"
+#include "lobby/notify/analytics_manager.h"
+#include "platform/engine/scene.h"
+
+namespace lobby {
+
+void RegisterLobbyComponents() {
+  auto& r = engine::ComponentRegistry::Global();
+  r.Register<UiManager>();
+  r.Register<MainAdManager>();
+  r.Register<DailyChallangeManager>();
+  r.Register<XPHandler>();
+  r.Register<AnalyticsManager>();
+}
+
+}  // namespace lobby

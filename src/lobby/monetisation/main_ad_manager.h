@@ -1,0 +1,23 @@
+#pragma once
+#include "platform/engine/game_object.h"
+
+namespace lobby {
+
+// The front through which the game uses advertising.
+// Operations other subsystems call are virtual so tests can observe them.
+class MainAdManager : public engine::Component {
+ public:
+  static MainAdManager* instance;
+  const char* TypeName() const override { return "MainAdManager"; }
+  void Awake() override;
+  void OnDestroy() override;
+
+  // Gets the advertisements of a match ready; called at every match start.
+  virtual void PrepareAdsForMatch();
+  virtual void ShowBanner();
+  virtual void HideBanner();
+  // Fetches the remote advertising configuration; advertising starts with it.
+  virtual void FetchAdConfig();
+};
+
+}  // namespace lobby

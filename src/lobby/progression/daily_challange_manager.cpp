@@ -1,0 +1,16 @@
+#include "lobby/progression/daily_challange_manager.h"
+
+namespace lobby {
+
+DailyChallangeManager* DailyChallangeManager::instance = nullptr;
+
+void DailyChallangeManager::Awake() { instance = this; }
+
+void DailyChallangeManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void DailyChallangeManager::AddProgressByType(ChallangeType) {}
+void DailyChallangeManager::RefreshChallenges() {}
+
+}  // namespace lobby

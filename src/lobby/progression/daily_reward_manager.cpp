@@ -1,0 +1,15 @@
+#include "lobby/progression/daily_reward_manager.h"
+
+namespace lobby {
+
+DailyRewardManager* DailyRewardManager::instance = nullptr;
+
+void DailyRewardManager::Awake() { instance = this; }
+
+void DailyRewardManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void DailyRewardManager::StartRewardCycle() {}
+
+}  // namespace lobby

@@ -1,0 +1,15 @@
+#include "online/social/friend_panel_handler.h"
+
+namespace online {
+
+FriendPanelHandler* FriendPanelHandler::instance = nullptr;
+
+void FriendPanelHandler::Awake() { instance = this; }
+
+void FriendPanelHandler::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void FriendPanelHandler::ShowFriendList(const FriendDataList&) {}
+
+}  // namespace online

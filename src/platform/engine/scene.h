@@ -1,0 +1,175 @@
+#pragma once
+// The scene: the object tree, the frame loop's order, time, and the services
+// that components reach through their scene.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/audio_backend.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/input_events.h"
+#include "platform/engine/time.h"
+
+namespace util {
+class Random;
+}
+namespace storage {
+class PreferenceStore;
+}
+namespace ui {
+class Canvas;
+class InputRouter;
+}
+
+namespace engine {
+
+class TweenManager;
+class Physics;
+class Camera;
+
+using ComponentFactory = std::function<std::unique_ptr<Component>()>;
+
+// Component types by the name scene files use.
+class ComponentRegistry {
+ public:
+  static ComponentRegistry& Global();
+  template <typename T>
+  void Register() {
+    T probe;
+    factories_[probe.TypeName()] = [] { return std::make_unique<T>(); };
+  }
+  std::unique_ptr<Component> Create(std::string_view name) const;
+  bool Has(std::string_view name) const;
+  std::vector<std::string> Names() const;
+
+ private:
+  std::map<std::string, ComponentFactory, std::less<>> factories_;
+};
+
+struct SceneServices {
+  AudioBackend* audio = nullptr;
+  storage::PreferenceStore* prefs = nullptr;
+  util::Random* random = nullptr;
+};
+
+class Scene {
+ public:
+  explicit Scene(SceneServices services = {});
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // Creates an active object under parent (null: a scene root).
+  GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+  // Like CreateObject, but Awake/OnEnable are held back until EndBatch, so a
+  // loader can configure fields first.
+  void BeginBatch();
+  void EndBatch();
+  bool InBatch() const { return batchDepth_ > 0; }
+
+  // Deferred to the end of the frame; twice is harmless.
+  void Destroy(GameObject* go, double delay = 0);
+  void Destroy(Component* c);
+  // Moves a root object under the persistent root that survives reloads.
+  void DontDestroyOnLoad(GameObject* go);
+
+  // Clones a subtree with its reflected fields; references inside the clone
+  // point into the clone, references outside keep their target.
+  GameObject* Instantiate(GameObject* original, GameObject* parent = nullptr);
+  GameObject* Instantiate(GameObject* original, GameObject* parent, Vec3 worldPosition);
+
+  // Asks for the scene to be loaded again at the end of the frame.
+  void RequestReload() { reloadRequested_ = true; }
+  void SetReloadHandler(std::function<void(Scene&)> fn) { reloadHandler_ = std::move(fn); }
+
+  // Roots of the loaded scene, then those of the persistent root.
+  GameObject* Root() { return root_.get(); }
+  GameObject* PersistentRoot() { return persistent_.get(); }
+  // Hidden holder of prefab originals; never active, never drawn.
+  GameObject* PrefabRoot() { return prefabs_.get(); }
+  // "/A/B/C" from the scene roots, the persistent root's children included.
+  GameObject* FindByPath(std::string_view path) const;
+  GameObject* Find(std::string_view name) const;  // first object by name, depth first
+
+  // One frame: input, Start, Update, routines, delayed calls, tweens,
+  // LateUpdate, end-of-frame routines, deferred destroys, reload.
+  void Tick(float unscaledDelta, const InputEvents& input = {});
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  SceneServices& services() { return services_; }
+  AudioBackend& audio();
+  storage::PreferenceStore& prefs();
+  util::Random& random();
+  TweenManager& tweens() { return *tweens_; }
+  Physics& physics() { return *physics_; }
+  ui::InputRouter& input() { return *input_; }
+
+  int screenWidth = 540, screenHeight = 960;
+  bool backPressed = false;  // the back key this frame
+  // Hooks run at the start of each frame (the main-thread dispatcher, HTTP pump).
+  std::vector<std::function<void()>> frameHooks;
+
+  // The camera that draws world objects and receives world taps.
+  Camera* mainCamera() const;
+  std::vector<ui::Canvas*> canvases() const;
+
+  // Internal: lifecycle bookkeeping used by GameObject and Component.
+  void OnComponentAttached(Component* c);
+  void RunAwakeEnable(GameObject* go);
+  void NotifyActivation(GameObject* go, bool becameActive);
+  void NotifyEnabled(Component* c, bool on);
+  std::shared_ptr<RoutineState> AddRoutine(Component* owner, Routine routine);
+  void StopRoutinesOf(Component* owner);
+  struct InvokeEntry {
+    Component* owner;
+    std::weak_ptr<ObjectToken> token;
+    std::string name;
+    double at;
+    double interval;  // < 0: once
+    std::function<void()> fn;
+    bool cancelled = false;
+  };
+  std::vector<InvokeEntry>& invokes() { return invokes_; }
+  void RegisterCamera(Camera* c);
+  void UnregisterCamera(Camera* c);
+
+ private:
+  void ResumeRoutines(bool endOfFrame);
+  void RunInvokes();
+  void FlushDestroys();
+  void DestroyNow(GameObject* go);
+  void DoReload();
+
+  SceneServices services_;
+  std::unique_ptr<AudioBackend> ownAudio_;
+  std::unique_ptr<util::Random> ownRandom_;
+  std::unique_ptr<GameObject> root_;
+  std::unique_ptr<GameObject> persistent_;
+  std::unique_ptr<GameObject> prefabs_;
+  Time time_;
+  std::unique_ptr<TweenManager> tweens_;
+  std::unique_ptr<Physics> physics_;
+  std::unique_ptr<ui::InputRouter> input_;
+  std::vector<Component*> components_;  // every live component, creation order
+  std::vector<Component*> pendingStart_;
+  std::vector<std::shared_ptr<RoutineState>> routines_;
+  std::vector<InvokeEntry> invokes_;
+  struct PendingDestroy {
+    std::weak_ptr<ObjectToken> token;
+    double at;
+  };
+  std::vector<PendingDestroy> destroyQueue_;
+  std::vector<Component*> componentDestroyQueue_;
+  std::vector<Camera*> cameras_;
+  std::vector<GameObject*> batchRoots_;
+  int batchDepth_ = 0;
+  bool reloadRequested_ = false;
+  std::function<void(Scene&)> reloadHandler_;
+  bool compactNeeded_ = false;
+};
+
+}  // namespace engine

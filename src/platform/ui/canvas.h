@@ -1,0 +1,206 @@
+#pragma once
+// Canvases, graphics and canvas groups: what UI drawing and UI input share.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/game_object.h"
+#include "platform/render/draw_list.h"
+
+namespace ui {
+
+using engine::Color;
+using engine::Reflector;
+using engine::Vec2;
+
+// Portrait reference resolution; the canvas scales to the window keeping a
+// balance between width and height, like a phone UI does.
+inline constexpr float kReferenceWidth = 1080;
+inline constexpr float kReferenceHeight = 1920;
+
+class Canvas final : public engine::Component {
+ public:
+  const char* TypeName() const override { return "Canvas"; }
+  void Reflect(Reflector& r) override {
+    r.Field("sortingLayer", sortingLayer);
+    r.Field("sortingOrder", sortingOrder);
+    r.Field("overrideSorting", overrideSorting);
+    r.Field("overlay", overlay);
+  }
+  // A canvas is always laid out as a rect.
+  void Awake() override;
+
+  std::string sortingLayer = "UI";
+  int sortingOrder = 0;
+  // A nested canvas sorts on its own only with override sorting.
+  bool overrideSorting = false;
+  // Overlay canvases draw above every world sprite; others sort with them.
+  bool overlay = true;
+
+  // Canvas units to window pixels.
+  float ScaleFactor() const;
+  Vec2 CanvasSize() const;
+  // The canvas that decides this one's place in the drawing order.
+  const Canvas* SortingRoot() const;
+  long long SortKey() const;
+
+ private:
+  // The sorting layer's index, looked up again only when the name changes.
+  int LayerIndex() const;
+  mutable std::string indexedLayer_;
+  mutable int layerIndex_ = -1;
+};
+
+// Canvas units to window pixels on the scene's screen (every canvas).
+float ScaleFactorFor(const engine::Scene& scene);
+
+// The key world items sort by, in the same space as Canvas::SortKey: overlay
+// first, then sorting layer, then sorting order.
+long long SortKeyFor(bool overlay, int sortingLayerIndex, int sortingOrder);
+
+// Fades and gates a subtree: alpha multiplies, and interactable and
+// blocksRaycasts turn input off for everything below.
+class CanvasGroup final : public engine::Component {
+ public:
+  const char* TypeName() const override { return "CanvasGroup"; }
+  void Reflect(Reflector& r) override {
+    r.Field("alpha", alpha);
+    r.Field("interactable", interactable);
+    r.Field("blocksRaycasts", blocksRaycasts);
+  }
+  float alpha = 1;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+};
+
+// Product of the canvas groups above an object.
+struct GroupState {
+  float alpha = 1;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+};
+GroupState GroupStateOf(const engine::GameObject* go);
+
+// Where a UI object is drawn in its canvas: the rect after every scale and
+// turn of its ancestors inside the canvas (centre, size, rotation in degrees
+// counter-clockwise), and the scale all of them put together apply.
+struct Quad {
+  Vec2 center;
+  Vec2 size;
+  float rotation = 0;
+  Vec2 scale{1, 1};
+  bool Contains(Vec2 p) const;
+};
+Quad CanvasQuad(const engine::Transform& t);
+
+// A canvas point (canvas units, y up) to window pixels (y down) and back.
+Vec2 CanvasToScreen(const Canvas& c, Vec2 p);
+Vec2 ScreenToCanvas(const Canvas& c, Vec2 screen);
+
+// Appends commands to a draw list. The commands an earlier frame left in the
+// list are overwritten in place, so their text storage is reused; Finish
+// drops the ones this frame did not need.
+class DrawSink {
+ public:
+  explicit DrawSink(render::DrawList& list) : list_(list) {}
+  // A command with every field at its default except kind.
+  render::DrawCommand& Add(render::DrawKind kind);
+  void Finish() { list_.commands.resize(used_); }
+  size_t size() const { return used_; }
+
+ private:
+  render::DrawList& list_;
+  size_t used_ = 0;
+};
+
+// What a graphic needs to know to draw itself.
+struct DrawContext {
+  Quad quad;               // canvas units
+  float scaleFactor = 1;   // canvas units to window pixels
+  float screenHeight = 0;  // window pixels
+  float alpha = 1;         // the canvas groups above
+  // Puts the quad on cmd in window pixels.
+  void Place(render::DrawCommand& cmd) const;
+  // c with the groups' alpha.
+  render::Rgba Paint(Color c) const { return {c.r, c.g, c.b, c.a * alpha}; }
+};
+
+// Something drawn in a canvas; it can take pointer input.
+class Graphic : public engine::Component {
+ public:
+  void Reflect(Reflector& r) override {
+    r.Field("color", color);
+    r.Field("raycastTarget", raycastTarget);
+  }
+  // A graphic is always laid out as a rect.
+  void Awake() override;
+  // Adds the graphic's commands. The base draws nothing, which makes a bare
+  // graphic an invisible hit area.
+  virtual void Emit(DrawSink& sink, const DrawContext& ctx) const;
+
+  Color color = Color::White();
+  bool raycastTarget = true;
+  // Multiplies color when drawn, so a selectable can show its state
+  // (pressed, disabled) without touching the configured colour.
+  Color tint = Color::White();
+  Color DrawColor() const { return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a}; }
+};
+
+// Where an object is in the world: what Transform::position, lossyScale and
+// worldRotationZ give.
+struct WorldPlace {
+  engine::Vec3 position;
+  engine::Vec3 scale{1, 1, 1};
+  float rotation = 0;
+};
+
+// One graphic of a frame, with where it is drawn and the groups above it.
+struct GraphicEntry {
+  Graphic* graphic;
+  Canvas* canvas;
+  Quad quad{};
+  GroupState group{};
+};
+
+// The graphics of one frame in drawing order (back to front). Each sorting
+// canvas (a root canvas, or a nested one with override sorting) opens a
+// block; a nested canvas without override sorting draws inside its parent's
+// block in sibling order. Blocks go by sort key, then scene order. Storage
+// is kept from call to call.
+class GraphicCollector {
+ public:
+  struct Block {
+    long long sortKey = 0;
+    uint32_t sceneOrder = 0;  // of the canvas that opened it
+    size_t begin = 0, end = 0;  // range in graphics()
+  };
+  // visit, when set, sees every active object that carries a world
+  // drawable (a sprite renderer, a text mesh, a particle system), in scene
+  // order, with its place in that order (the numbering Block::sceneOrder
+  // uses) and in the world.
+  using Visitor = std::function<void(engine::GameObject&, uint32_t sceneOrder, const WorldPlace&)>;
+  void Collect(engine::Scene& scene, const Visitor& visit = {});
+  const std::vector<GraphicEntry>& graphics() const { return sorted_; }
+  const std::vector<Block>& blocks() const { return sortedBlocks_; }
+
+ private:
+  struct State;
+  void Walk(engine::GameObject& go, const State& parent);
+
+  const Visitor* visit_ = nullptr;
+  uint32_t order_ = 0;
+  Vec2 canvasSize_;
+  std::vector<Graphic*> found_;
+  std::vector<GraphicEntry> entries_;
+  std::vector<uint32_t> entryBlock_;
+  std::vector<Block> blocks_;
+  std::vector<uint32_t> rank_;
+  std::vector<Block> sortedBlocks_;
+  std::vector<GraphicEntry> sorted_;
+};
+
+// Every active graphic in drawing order, with its canvas.
+std::vector<GraphicEntry> CollectGraphics(engine::Scene& scene);
+
+}  // namespace ui

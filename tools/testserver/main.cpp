@@ -1,0 +1,68 @@
+// chiprow_testserver: the local game server for tests and for two clients on
+// one machine. Prints "listening on 127.0.0.1:<port>" once it accepts.
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "server.h"
+
+namespace {
+
+void Usage() {
+  std::cerr << "usage: chiprow_testserver [--port N] [--paths FILE] [--ping-interval-ms N]\n"
+               "  --port N              port on 127.0.0.1, 0 (default) for any free one\n"
+               "  --paths FILE          JSON object of REST operation name -> path\n"
+               "  --ping-interval-ms N  time between the server's socket pings (default 2000)\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testserver::ServerOptions options;
+  try {
+    options.paths = testserver::DefaultPaths();
+    for (int i = 1; i < argc; ++i) {
+      const std::string_view arg = argv[i];
+      const bool hasValue = i + 1 < argc;
+      if (arg == "--port" && hasValue) {
+        const int port = std::stoi(argv[++i]);
+        if (port < 0 || port > 65535) throw std::invalid_argument("port out of range");
+        options.port = static_cast<std::uint16_t>(port);
+      } else if (arg == "--paths" && hasValue) {
+        options.paths = testserver::LoadPaths(argv[++i]);
+      } else if (arg == "--ping-interval-ms" && hasValue) {
+        const int ms = std::stoi(argv[++i]);
+        if (ms <= 0) throw std::invalid_argument("ping interval must be above 0");
+        options.pingInterval = std::chrono::milliseconds(ms);
+      } else if (arg == "--help" || arg == "-h") {
+        Usage();
+        return EXIT_SUCCESS;
+      } else {
+        std::cerr << "unknown or incomplete option: " << arg << "\n";
+        Usage();
+        return EXIT_FAILURE;
+      }
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "chiprow_testserver: " << e.what() << "\n";
+    return EXIT_FAILURE;
+  }
+
+  try {
+    boost::asio::io_context io;
+    testserver::Server server(io, options);
+    boost::asio::signal_set signals(io, SIGINT, SIGTERM);
+    signals.async_wait([&io](const boost::system::error_code&, int) { io.stop(); });
+    std::cout << "listening on 127.0.0.1:" << server.Port() << std::endl;
+    io.run();
+  } catch (const std::exception& e) {
+    std::cerr << "chiprow_testserver: " << e.what() << "\n";
+    return EXIT_FAILURE;
+  }
+  return EXIT_SUCCESS;
+}

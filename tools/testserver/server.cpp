@@ -1,0 +1,506 @@
+#include "server.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+
+#include "accounts.h"
+#include "match_hub.h"
+#include "protocol.h"
+
+namespace testserver {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = boost::beast::http;
+namespace websocket = boost::beast::websocket;
+namespace p = protocol;
+using tcp = asio::ip::tcp;
+using nlohmann::json;
+
+using Request = http::request<http::string_body>;
+using Response = http::response<http::string_body>;
+// Sends the reply of one request; no reply closes the connection unanswered.
+using Responder = std::function<void(std::optional<Response>)>;
+
+std::map<std::string, std::string> DefaultPaths() {
+  std::map<std::string, std::string> paths;
+  for (const auto& [name, path] : p::kDefaultPaths) paths.emplace(name, path);
+  return paths;
+}
+
+std::map<std::string, std::string> LoadPaths(const std::string& file) {
+  std::ifstream in(file);
+  if (!in) throw std::runtime_error("cannot open " + file);
+  const json document = json::parse(in, nullptr, false);
+  if (!document.is_object()) throw std::runtime_error(file + " is not a JSON object");
+  auto paths = DefaultPaths();
+  for (const auto& [name, path] : document.items()) {
+    if (!paths.contains(name)) throw std::runtime_error(file + ": unknown operation " + name);
+    if (!path.is_string() || path.get<std::string>().empty() || path.get<std::string>().front() != '/') {
+      throw std::runtime_error(file + ": the path of " + name + " must be a text starting with /");
+    }
+    paths[name] = path.get<std::string>();
+  }
+  return paths;
+}
+
+namespace {
+
+constexpr std::size_t kMaxRequestBody = 16u << 20;
+constexpr std::size_t kMaxSocketMessage = 1u << 20;
+constexpr int kDroppedCode = 4000;
+constexpr int kReplacedCode = 4001;
+
+Response JsonResponse(const Request& request, http::status status, const json& body) {
+  Response response{status, request.version()};
+  response.set(http::field::content_type, "application/json");
+  response.keep_alive(request.keep_alive());
+  response.body() = body.dump();
+  response.prepare_payload();
+  return response;
+}
+
+Response Refusal(const Request& request, http::status status, std::string error) {
+  return JsonResponse(request, status, {{"success", false}, {"error", std::move(error)}, {"details", ""}});
+}
+
+std::string BearerToken(const Request& request) {
+  const auto header = request.find(http::field::authorization);
+  if (header == request.end()) return {};
+  const std::string value(header->value());
+  if (value.rfind(p::value::kAuthPrefix, 0) != 0) return {};
+  return value.substr(p::value::kAuthPrefix.size());
+}
+
+std::string PathOf(const Request& request) {
+  std::string target(request.target());
+  return target.substr(0, target.find('?'));
+}
+
+bool Flag(const json& body, const char* name) {
+  const auto it = body.find(name);
+  return it != body.end() && it->is_boolean() && it->get<bool>();
+}
+
+}  // namespace
+
+class WsSession;
+
+struct Script {
+  unsigned status = 200;  // 0: close the connection without a reply
+  std::chrono::milliseconds delay{0};
+  std::string body;
+  std::map<std::string, std::string> headers;
+  int count = 1;
+};
+
+struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
+  Impl(asio::io_context& io, ServerOptions options)
+      : io(io),
+        acceptor(io),
+        options(std::move(options)),
+        hub(accounts, [this](const std::string& userId, const json& message) { SendTo(userId, message.dump()); }) {
+    if (this->options.paths.empty()) this->options.paths = DefaultPaths();
+  }
+
+  void Listen() {
+    const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), options.port);
+    acceptor.open(endpoint.protocol());
+    acceptor.set_option(asio::socket_base::reuse_address(true));
+    acceptor.bind(endpoint);
+    acceptor.listen();
+    Accept();
+  }
+
+  void Accept();
+  void HandleHttp(Request request, Responder respond);
+  void HandleRest(const Request& request, const std::string& path, const Responder& respond);
+  json HandleControl(const std::string& path, const json& body);
+  // The user an upgrade request may connect as, or the refusal to send.
+  std::optional<std::string> AuthorizeUpgrade(const Request& request, Response& refusal);
+  void Register(const std::shared_ptr<WsSession>& session);
+  void Unregister(const WsSession* session);
+  void SendTo(const std::string& userId, std::string text);
+  void Drop(const std::string& userId);
+  void Reset();
+
+  asio::io_context& io;
+  tcp::acceptor acceptor;
+  ServerOptions options;
+  AccountStore accounts;
+  MatchHub hub;
+  std::map<std::string, std::shared_ptr<WsSession>> sockets;  // user id -> current socket
+  std::map<std::string, Script> scripts;                      // by path
+  bool silencePings = false;
+  bool refuseUpgrade = false;
+};
+
+class WsSession : public std::enable_shared_from_this<WsSession> {
+ public:
+  WsSession(tcp::socket socket, Server::Impl& server, std::string userId)
+      : ws_(std::move(socket)), pingTimer_(ws_.get_executor()), server_(server), userId_(std::move(userId)) {}
+
+  const std::string& UserId() const { return userId_; }
+
+  void Start(Request request) {
+    ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+    ws_.read_message_max(kMaxSocketMessage);
+    ws_.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
+      if (ec) return;
+      self->server_.Register(self);
+      self->SchedulePing();
+      self->DoRead();
+    });
+  }
+
+  void Send(std::string text) {
+    if (closing_) return;
+    queue_.push_back(std::move(text));
+    if (!writing_) DoWrite();
+  }
+
+  // Closes after the frames already queued; the session no longer counts for
+  // its user (the caller has already updated the registry).
+  void CloseWith(int code, std::string reason) {
+    if (closing_) return;
+    closing_ = true;
+    detached_ = true;
+    pingTimer_.cancel();
+    closeReason_.code = static_cast<std::uint16_t>(code);
+    closeReason_.reason = reason;
+    if (!writing_) DoClose();
+  }
+
+ private:
+  void SchedulePing() {
+    pingTimer_.expires_after(server_.options.pingInterval);
+    pingTimer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+      if (ec || self->closing_) return;
+      if (!self->server_.silencePings) {
+        self->Send(json{{std::string(p::kKindMember), std::string(p::in::kServerPing)}}.dump());
+      }
+      self->SchedulePing();
+    });
+  }
+
+  void DoRead() {
+    ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+  }
+
+  void OnRead(beast::error_code ec) {
+    if (ec) {
+      pingTimer_.cancel();
+      closing_ = true;
+      if (!detached_) server_.Unregister(this);
+      return;
+    }
+    const std::string text = beast::buffers_to_string(buffer_.data());
+    buffer_.consume(buffer_.size());
+    if (!detached_) {
+      const json message = json::parse(text, nullptr, false);
+      if (message.is_object()) {
+        server_.hub.OnMessage(userId_, message);
+      } else {
+        Send(json{{std::string(p::kKindMember), std::string(p::in::kServerError)},
+                  {"error", "Every message must be one JSON object"}}
+                 .dump());
+      }
+    }
+    DoRead();
+  }
+
+  void DoWrite() {
+    writing_ = true;
+    ws_.text(true);
+    ws_.async_write(asio::buffer(queue_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      self->writing_ = false;
+      if (ec) return;
+      self->queue_.pop_front();
+      if (!self->queue_.empty()) {
+        self->DoWrite();
+      } else if (self->closing_) {
+        self->DoClose();
+      }
+    });
+  }
+
+  void DoClose() {
+    ws_.async_close(closeReason_, [self = shared_from_this()](beast::error_code) {});
+  }
+
+  websocket::stream<beast::tcp_stream> ws_;
+  asio::steady_timer pingTimer_;
+  Server::Impl& server_;
+  std::string userId_;
+  beast::flat_buffer buffer_;
+  std::deque<std::string> queue_;
+  websocket::close_reason closeReason_;
+  bool writing_ = false;
+  bool closing_ = false;
+  bool detached_ = false;
+};
+
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+ public:
+  HttpSession(tcp::socket socket, std::shared_ptr<Server::Impl> server)
+      : stream_(std::move(socket)), server_(std::move(server)) {}
+
+  void Run() {
+    parser_.emplace();
+    parser_->body_limit(kMaxRequestBody);
+    stream_.expires_after(std::chrono::seconds(60));
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+  }
+
+ private:
+  void OnRead(beast::error_code ec) {
+    if (ec) return Shutdown();
+    Request request = parser_->release();
+    if (websocket::is_upgrade(request)) {
+      Response refusal;
+      if (PathOf(request) == p::kSocketPath) {
+        if (auto user = server_->AuthorizeUpgrade(request, refusal)) {
+          stream_.expires_never();
+          auto session = std::make_shared<WsSession>(stream_.release_socket(), *server_, *user);
+          session->Start(std::move(request));
+          return;
+        }
+      } else {
+        refusal = Refusal(request, http::status::not_found, "no socket here");
+      }
+      refusal.keep_alive(false);
+      return Write(std::move(refusal));
+    }
+    server_->HandleHttp(std::move(request), [self = shared_from_this()](std::optional<Response> response) {
+      if (!response) return self->Shutdown();
+      self->Write(std::move(*response));
+    });
+  }
+
+  void Write(Response response) {
+    auto shared = std::make_shared<Response>(std::move(response));
+    http::async_write(stream_, *shared, [self = shared_from_this(), shared](beast::error_code ec, std::size_t) {
+      if (ec || !shared->keep_alive()) return self->Shutdown();
+      self->Run();
+    });
+  }
+
+  void Shutdown() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    stream_.close();
+  }
+
+  beast::tcp_stream stream_;
+  std::shared_ptr<Server::Impl> server_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+};
+
+void Server::Impl::Accept() {
+  acceptor.async_accept([self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
+    if (ec == asio::error::operation_aborted) return;
+    if (!ec) std::make_shared<HttpSession>(std::move(socket), self)->Run();
+    self->Accept();
+  });
+}
+
+std::optional<std::string> Server::Impl::AuthorizeUpgrade(const Request& request, Response& refusal) {
+  if (refuseUpgrade) {
+    refusal = Refusal(request, http::status::forbidden, "socket upgrades are switched off");
+    return std::nullopt;
+  }
+  auto user = accounts.UserForToken(BearerToken(request));
+  if (!user) refusal = Refusal(request, http::status::unauthorized, std::string(p::value::kUnauthorized));
+  return user;
+}
+
+void Server::Impl::HandleHttp(Request request, Responder respond) {
+  const std::string path = PathOf(request);
+  if (path.rfind("/control/", 0) == 0) {
+    const json body = request.body().empty() ? json::object() : json::parse(request.body(), nullptr, false);
+    if (!body.is_object()) return respond(Refusal(request, http::status::bad_request, "malformed JSON body"));
+    return respond(JsonResponse(request, http::status::ok, HandleControl(path, body)));
+  }
+
+  const auto script = scripts.find(path);
+  if (script != scripts.end()) {
+    const Script step = script->second;
+    if (--script->second.count <= 0) scripts.erase(script);
+    std::optional<Response> reply;
+    if (step.status != 0) {
+      Response response{static_cast<http::status>(step.status), request.version()};
+      response.set(http::field::content_type, "application/json");
+      for (const auto& [name, value] : step.headers) response.set(name, value);
+      response.keep_alive(request.keep_alive());
+      response.body() = step.body;
+      response.prepare_payload();
+      reply = std::move(response);
+    }
+    if (step.delay.count() <= 0) return respond(std::move(reply));
+    auto timer = std::make_shared<asio::steady_timer>(io, step.delay);
+    timer->async_wait([timer, respond, reply = std::move(reply)](beast::error_code) mutable {
+      respond(std::move(reply));
+    });
+    return;
+  }
+  HandleRest(request, path, respond);
+}
+
+void Server::Impl::HandleRest(const Request& request, const std::string& path, const Responder& respond) {
+  std::string operation;
+  std::string suffix;
+  for (const auto& [name, operationPath] : options.paths) {
+    if (path == operationPath) {
+      operation = name;
+      break;
+    }
+  }
+  if (operation.empty()) {
+    const std::string& login = options.paths.at("freshAuth");
+    if (path.size() > login.size() && path.rfind(login, 0) == 0) {
+      operation = "freshAuth";
+      suffix = path.substr(login.size());
+    }
+  }
+  if (operation.empty()) return respond(Refusal(request, http::status::not_found, "no such operation"));
+  if (std::string_view(request.method_string().data(), request.method_string().size()) != p::kRestMethod) {
+    return respond(Refusal(request, http::status::method_not_allowed, "every operation is a POST"));
+  }
+  const json body = request.body().empty() ? json::object() : json::parse(request.body(), nullptr, false);
+  if (!body.is_object()) return respond(Refusal(request, http::status::bad_request, "malformed JSON body"));
+  const Reply reply = accounts.Handle(operation, suffix, BearerToken(request), body);
+  respond(JsonResponse(request, static_cast<http::status>(reply.status), reply.body));
+}
+
+json Server::Impl::HandleControl(const std::string& path, const json& body) {
+  const auto text = [&](const char* name) {
+    const auto it = body.find(name);
+    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
+  const json ok = {{"success", true}};
+  if (path == "/control/script") {
+    Script script;
+    script.status = body.value("status", 200u);
+    script.delay = std::chrono::milliseconds(body.value("delayMs", 0));
+    script.count = body.value("count", 1);
+    const auto reply = body.find("body");
+    if (reply != body.end()) script.body = reply->is_string() ? reply->get<std::string>() : reply->dump();
+    const auto headers = body.find("headers");
+    if (headers != body.end() && headers->is_object()) {
+      for (const auto& [name, value] : headers->items()) {
+        if (value.is_string()) script.headers[name] = value.get<std::string>();
+      }
+    }
+    const std::string target = text("path");
+    if (target.empty() || script.count <= 0) return {{"success", false}, {"error", "path and a count above 0 needed"}};
+    scripts[target] = script;
+    return ok;
+  }
+  if (path == "/control/silence-pings") {
+    silencePings = Flag(body, "on");
+    return ok;
+  }
+  if (path == "/control/refuse-upgrade") {
+    refuseUpgrade = Flag(body, "on");
+    return ok;
+  }
+  if (path == "/control/drop") {
+    if (Flag(body, "all")) {
+      while (!sockets.empty()) Drop(sockets.begin()->first);
+    } else {
+      Drop(text("userId"));
+    }
+    return ok;
+  }
+  if (path == "/control/send") {
+    const auto socket = sockets.find(text("userId"));
+    if (socket == sockets.end()) return {{"success", false}, {"error", "user not connected"}};
+    std::string frame;
+    if (body.contains("message")) {
+      frame = body["message"].dump();
+    } else {
+      frame = text("text");
+    }
+    frame.append(body.value("padBytes", std::size_t{0}), ' ');
+    socket->second->Send(std::move(frame));
+    return ok;
+  }
+  if (path == "/control/account") {
+    const Reply reply = accounts.Patch(body);
+    return reply.body;
+  }
+  if (path == "/control/state") {
+    json state = hub.State();
+    state["accounts"] = accounts.Count();
+    state["success"] = true;
+    return state;
+  }
+  if (path == "/control/reset") {
+    Reset();
+    return ok;
+  }
+  return {{"success", false}, {"error", "unknown control " + path}};
+}
+
+void Server::Impl::Register(const std::shared_ptr<WsSession>& session) {
+  auto& slot = sockets[session->UserId()];
+  if (slot) slot->CloseWith(kReplacedCode, "replaced by a newer connection");
+  slot = session;
+  hub.OnConnected(session->UserId());
+}
+
+void Server::Impl::Unregister(const WsSession* session) {
+  const auto it = sockets.find(session->UserId());
+  if (it == sockets.end() || it->second.get() != session) return;
+  sockets.erase(it);
+  hub.OnDisconnected(session->UserId());
+}
+
+void Server::Impl::SendTo(const std::string& userId, std::string text) {
+  const auto it = sockets.find(userId);
+  if (it != sockets.end()) it->second->Send(std::move(text));
+}
+
+void Server::Impl::Drop(const std::string& userId) {
+  const auto it = sockets.find(userId);
+  if (it == sockets.end()) return;
+  auto session = it->second;
+  sockets.erase(it);
+  session->CloseWith(kDroppedCode, "dropped by the server");
+  hub.OnDisconnected(userId);
+}
+
+void Server::Impl::Reset() {
+  for (auto& [userId, session] : sockets) session->CloseWith(kDroppedCode, "server reset");
+  sockets.clear();
+  scripts.clear();
+  silencePings = false;
+  refuseUpgrade = false;
+  hub.Reset();
+  accounts.Reset();
+}
+
+Server::Server(asio::io_context& io, ServerOptions options)
+    : impl_(std::make_shared<Impl>(io, std::move(options))) {
+  impl_->Listen();
+}
+
+Server::~Server() {
+  beast::error_code ignored;
+  impl_->acceptor.close(ignored);
+}
+
+std::uint16_t Server::Port() const { return impl_->acceptor.local_endpoint().port(); }
+
+}  // namespace testserver

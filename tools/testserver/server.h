@@ -1,0 +1,42 @@
+#pragma once
+// The local game server: REST operations, the socket at /ws and the test
+// control under /control/, all on one port of 127.0.0.1, served by one
+// thread (so the state needs no locks).
+#include <boost/asio/io_context.hpp>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace testserver {
+
+struct ServerOptions {
+  std::uint16_t port = 0;  // 0: any free port
+  // REST operation name (the client's field name) -> path.
+  std::map<std::string, std::string> paths;
+  std::chrono::milliseconds pingInterval{2000};
+};
+
+// The built-in default paths (protocol.h).
+std::map<std::string, std::string> DefaultPaths();
+// Reads a JSON object of operation name -> path; names it lacks keep their
+// default. Throws std::runtime_error with the reason on a bad file.
+std::map<std::string, std::string> LoadPaths(const std::string& file);
+
+class Server {
+ public:
+  Server(boost::asio::io_context& io, ServerOptions options);
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  std::uint16_t Port() const;
+
+  struct Impl;
+
+ private:
+  std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace testserver
