@@ -61,10 +61,14 @@ struct SceneBoard {
 
 void BM_ScanSequences_GameBoard(benchmark::State& state) {
   SceneBoard s;
-  int marked = 0;
+  const auto marked = [&s] {
+    std::size_t n = 0;
+    for (const auto& cell : s.board->allCards) n += cell->isUsedInSequance ? 1 : 0;
+    return n;
+  };
+  const std::size_t before = marked();
   for (auto _ : state) s.board->ScanSequences();
-  for (const auto& cell : s.board->allCards) marked += cell->isUsedInSequance ? 1 : 0;
-  RequireNoNewSequence(state, static_cast<std::size_t>(marked - 5));
+  RequireNoNewSequence(state, marked() - before);
 }
 BENCHMARK(BM_ScanSequences_GameBoard);
 

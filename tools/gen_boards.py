@@ -60,7 +60,17 @@ def lines():
     return rows, cols, diags
 
 
-def board(name, cells, sprite_of, cell_w, cell_h, pitch_x, pitch_y, active):
+def markers(name, centre_y, width, height):
+    """Points at the edges of the free screen area the camera fit centres a board in."""
+    half_w, half_h = width / 2, height / 2
+    point = lambda n, x, y: {"name": n, "transform": {"position": [round(x, 3), round(y, 3), 0]}}
+    return {"name": name, "children": [
+        point("Top", 0, centre_y + half_h), point("Bottom", 0, centre_y - half_h),
+        point("Left", -half_w, centre_y), point("Right", half_w, centre_y),
+    ]}
+
+
+def board(name, cells, sprite_of, hint_sprite, cell_w, cell_h, pitch_x, pitch_y, active, area_y):
     rows, cols, diags = lines()
     ref = lambda i: f"./Cells/C{i}"
     cell_objs = []
@@ -80,7 +90,7 @@ def board(name, cells, sprite_of, cell_w, cell_h, pitch_x, pitch_y, active):
             ],
             "children": [{
                 "name": "Hint", "active": False,
-                "components": [{"type": "SpriteRenderer", "sprite": "cell_hint",
+                "components": [{"type": "SpriteRenderer", "sprite": hint_sprite,
                                 "size": [cell_w * 1.08, cell_h * 1.08], "sortingLayer": "Cells",
                                 "sortingOrder": 1}],
             }],
@@ -98,12 +108,12 @@ def board(name, cells, sprite_of, cell_w, cell_h, pitch_x, pitch_y, active):
                 "diagonalLine": [{"line": [ref(i) for i in l]} for l in diags],
             }],
             "children": [
-                {"name": "Frame", "components": [{"type": "SpriteRenderer", "sprite": "board_frame",
+                {"name": "Frame", "components": [{"type": "SpriteRenderer", "sprite": "board",
                                                    "size": [round(width, 3), round(height, 3)],
                                                    "sortingLayer": "Board"}]},
                 {"name": "Cells", "children": cell_objs},
             ],
-        }]
+        }, markers(name + "Area", area_y, round(width, 3), round(height, 3))]
     }
 
 
@@ -111,8 +121,11 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = os.path.join(here, "..", "assets", "scene")
     os.makedirs(out, exist_ok=True)
-    card = board("CardBoard", card_layout(), lambda n: f"card:{n}", 1.56, 2.2, 1.64, 2.3, True)
-    dice = board("DiceBoard", dice_layout(), lambda n: f"dice:{n}" if n else "card:0", 1.52, 1.52, 1.6, 1.6, False)
+    # The card board fills a 9:16 screen's width (16.9 units, as the camera fit
+    # expects) and leaves room above and below for the players' bars and the hand.
+    card = board("CardBoard", card_layout(), lambda n: f"card:{n}", "highlight", 1.56, 2.02, 1.64, 2.1, True, 0.15)
+    dice = board("DiceBoard", dice_layout(), lambda n: f"dice:{n}" if n else "card:0", "hint", 1.52, 1.52, 1.6, 1.6,
+                 False, 0)
     for fname, doc in (("10_card_board.json", card), ("11_dice_board.json", dice)):
         with open(os.path.join(out, fname), "w") as f:
             json.dump(doc, f, indent=1)

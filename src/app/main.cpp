@@ -13,7 +13,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cardmode/card_game_manager.h"
 #include "core/game_runtime.h"
+#include "core/match/game_manager.h"
+#include "dicemode/dice_game_manager.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/scene_draw.h"
 #include "platform/render/sdl/sdl_audio.h"
@@ -30,9 +33,11 @@ struct Options {
   std::string screenshot;
   std::string dataDir;
   std::string sceneDir;
+  std::string server;  // empty: the configured game server
   std::optional<unsigned long long> seed;
   std::string size = "540x960";
   int width = 540, height = 960;
+  std::string practice;  // a practice match to start at launch: "cards" or "dice"
 };
 
 int Fail(const std::string& message) {
@@ -69,6 +74,20 @@ bool SameFrame(const render::DrawList& a, const render::DrawList& b) {
         x.clipX != y.clipX || x.clipY != y.clipY || x.clipH != y.clipH)
       return false;
   }
+  return true;
+}
+
+// What the home screen's practice button does for the card mode: the match
+// state for a practice match against the computer, then the controller's start.
+bool StartPracticeCards() {
+  auto* match = core::GameManager::instance;
+  auto* cards = cardmode::CardGameManager::instance;
+  if (!match || !cards) return false;
+  match->currentOpponentType = core::OpponentType::vsComputer;
+  match->gameType = core::GameType::Cards;
+  match->isThisPlayer = true;
+  match->isWePlacedCard = false;
+  cards->StartGame();
   return true;
 }
 
@@ -140,6 +159,8 @@ int main(int argc, char** argv) {
   cli.add_option("--scene", o.sceneDir, "Scene directory to load")->check(CLI::ExistingDirectory);
   cli.add_option("--seed", o.seed, "Seed of the random generator");
   cli.add_option("--size", o.size, "Window size WxH");
+  cli.add_option("--practice", o.practice, "Start a practice match at launch")->check(CLI::IsMember({"cards", "dice"}));
+  cli.add_option("--server", o.server, "Game server to use, e.g. http://127.0.0.1:8480");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -177,6 +198,7 @@ int main(int argc, char** argv) {
   ro.sceneDir = o.sceneDir;
   ro.dataDir = o.dataDir;
   ro.seed = o.seed;
+  ro.serverUrl = o.server;
   ro.width = renderer ? renderer->Width() : o.width;
   ro.height = renderer ? renderer->Height() : o.height;
   ro.audio = audio.get();
@@ -185,6 +207,9 @@ int main(int argc, char** argv) {
     for (auto& e : errors) std::cerr << "chiprow: " << e << "\n";
     return 1;
   }
+
+  if (o.practice == "cards" && !StartPracticeCards()) return Fail("the scene has no card match to start");
+  if (o.practice == "dice" && !dicemode::StartPracticeMatch()) return Fail("the scene has no dice match to start");
 
   const int rc = o.headless ? RunHeadless(game, o) : RunWindow(game, o, *window, *renderer);
   renderer.reset();

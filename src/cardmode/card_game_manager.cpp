@@ -351,11 +351,9 @@ void CardGameManager::ShowFriendRequestSent() {
   SetButtonInteractable(button, false);
 }
 
-// ------------------------------------------------------------ moves
+// ------------------------------------------------------------ online
 
-void CardGameManager::CheckGameEnd() {}
-void CardGameManager::SelectHandCard(int) {}
-void CardGameManager::PlaceChip(core::BordCard*, int) {}
-void CardGameManager::RemoveChip(engine::GameObject*) {}
+void CardGameManager::ApplyTurnMessage(const online::TurnReceiveData&) {}
+void CardGameManager::RestoreAfterReconnect(const online::ReconnectData&) {}
 
 }  // namespace cardmode

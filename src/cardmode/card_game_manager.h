@@ -10,6 +10,7 @@
 #include "core/board/game_board.h"
 #include "core/match/game_enums.h"
 #include "core/records/match_records.h"
+#include "online/messages/socket_receive_data.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/routine.h"
 #include "platform/ui/graphics.h"
@@ -18,7 +19,7 @@ namespace cardmode {
 
 // The countdown's closing texts and the trigger its animator gets per step.
 inline constexpr const char* kYourTurnText = "Your turn";
-inline constexpr const char* kOpponentTurnText = "Opponent's turn";
+inline constexpr const char* kOpponentTurnText = "Their turn";
 inline constexpr const char* kCountdownTrigger = "Count";
 
 // Operations other subsystems call are virtual so tests can observe them.
@@ -101,11 +102,20 @@ class CardGameManager : public engine::Component {
   void HideReconnectBanner();
   virtual void ShowAddFriendButton(bool show);
   virtual void ShowFriendRequestSent();
+  // Online: a move the server relayed, and the running match resumed after a lost connection.
+  virtual void ApplyTurnMessage(const online::TurnReceiveData& message);
+  virtual void RestoreAfterReconnect(const online::ReconnectData& data);
 
   // Card selection and chip moves.
   virtual void SelectHandCard(int face);
   virtual void PlaceChip(core::BordCard* cell, int owner);
   virtual void RemoveChip(engine::GameObject* cellObject);
+  // The hand card just played leaves the hand and one card is drawn in its
+  // place; a play whose card is in no view draws nothing.
+  void DiscardPlayedCard();
+  // Appends one move to currentGameHistoryData (setting up its players at
+  // the first move). The sequence counts are those from before the move's scan.
+  void RecordMove(const core::CardMove& move, bool byLocalPlayer, std::size_t ownBefore, std::size_t otherBefore);
 
   // Whether card number n is a jack of either kind.
   bool IsJack(int n) const;

@@ -24,5 +24,9 @@ void BordingHandler::SetDiceTutorialStep(int step) { scene().prefs().SetInt(kDic
 void BordingHandler::UpdateDiceTutorialLayers(GameStatus) {}
 void BordingHandler::HideTutorialPopup() {}
 void BordingHandler::HideHandPointers() {}
+bool BordingHandler::GetDoubleEyeTipSeen() const { return false; }
+bool BordingHandler::GetSingleEyeTipSeen() const { return false; }
+void BordingHandler::CardDoubleOkClick() {}
+void BordingHandler::CardSingleOkClick() {}
 
 }  // namespace core

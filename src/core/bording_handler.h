@@ -31,6 +31,8 @@ class BordingHandler : public engine::Component {
     r.Field("blackBg", blackBg);
     r.Field("cardInHandObjectCanvases", cardInHandObjectCanvases);
     r.Field("diceObjectCanvases", diceObjectCanvases);
+    r.Field("cardDoubleEyeJokerPopUp", cardDoubleEyeJokerPopUp);
+    r.Field("cardSingleEyeJokerPopUp", cardSingleEyeJokerPopUp);
   }
 
   // The dark backdrop, whose drawing order the steps change.
@@ -56,6 +58,15 @@ class BordingHandler : public engine::Component {
   virtual void UpdateDiceTutorialLayers(GameStatus status);
   virtual void HideTutorialPopup();
   virtual void HideHandPointers();
+
+  // The tips shown the first time a two-eyed or a one-eyed jack is selected.
+  engine::Ref<engine::GameObject> cardDoubleEyeJokerPopUp;
+  engine::Ref<engine::GameObject> cardSingleEyeJokerPopUp;
+  virtual bool GetDoubleEyeTipSeen() const;
+  virtual bool GetSingleEyeTipSeen() const;
+  // The tips' OK buttons: close the tip and store it as seen.
+  virtual void CardDoubleOkClick();
+  virtual void CardSingleOkClick();
 };
 
 }  // namespace core

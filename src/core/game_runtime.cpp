@@ -4,8 +4,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "cardmode/card_scene_rules.h"
 #include "core/game_components.h"
+#include "online/server_link.h"
 #include "platform/engine/animator.h"
+#include "platform/ui/event.h"
+#include "platform/ui/graphics.h"
 #include "platform/ui/input_router.h"
 #include "platform/util/log.h"
 
@@ -26,16 +30,41 @@ void RegisterAllOnce() {
   RegisterGameComponents();
 }
 
-bool LoadAnimators(const std::string& assetDir, std::vector<std::string>& errors) {
-  const std::filesystem::path path = std::filesystem::path(assetDir) / "animators.json";
+// An asset document; a missing file is an empty object when optional.
+bool ReadAsset(const std::string& assetDir, const char* name, bool optional, nlohmann::json& doc,
+               std::vector<std::string>& errors) {
+  const std::filesystem::path path = std::filesystem::path(assetDir) / name;
   std::ifstream in(path);
-  if (!in) return true;  // no animated states defined
+  if (!in) {
+    if (optional) {
+      doc = nlohmann::json::object();
+      return true;
+    }
+    errors.push_back(path.string() + ": missing");
+    return false;
+  }
   std::stringstream ss;
   ss << in.rdbuf();
-  auto doc = nlohmann::json::parse(ss.str(), nullptr, false, true);
+  doc = nlohmann::json::parse(ss.str(), nullptr, false, true);
+  if (doc.is_discarded()) {
+    errors.push_back(path.string() + ": not valid JSON");
+    return false;
+  }
+  return true;
+}
+
+// Animator states and the sprites' shapes (for images that keep their aspect).
+bool LoadAssetTables(const std::string& assetDir, std::vector<std::string>& errors) {
+  nlohmann::json animators, sprites;
+  if (!ReadAsset(assetDir, "animators.json", true, animators, errors)) return false;
   std::string error;
-  if (doc.is_discarded() || !engine::AnimatorLibrary::Global().Load(doc, &error)) {
-    errors.push_back(path.string() + ": " + (error.empty() ? "not valid JSON" : error));
+  if (!engine::AnimatorLibrary::Global().Load(animators, &error)) {
+    errors.push_back(assetDir + "/animators.json: " + error);
+    return false;
+  }
+  if (!ReadAsset(assetDir, "sprites.json", false, sprites, errors)) return false;
+  if (!ui::SpriteAspects::Global().Load(sprites)) {
+    errors.push_back(assetDir + "/sprites.json: no sprites");
     return false;
   }
   return true;
@@ -53,6 +82,8 @@ GameRuntime::~GameRuntime() {
 bool GameRuntime::Start(const RuntimeOptions& options, std::vector<std::string>& errors) {
   options_ = options;
   RegisterAllOnce();
+  loader_.AddValidator(ui::ValidatePersistentCalls);
+  cardmode::AddCardSceneValidators(loader_);
   std::string error;
   const bool opened = options.dataDir.empty() ? prefs_.OpenInMemory(&error) : prefs_.Open(options.dataDir, &error);
   if (!opened) {
@@ -67,19 +98,25 @@ bool GameRuntime::Start(const RuntimeOptions& options, std::vector<std::string>&
   scene_ = std::make_unique<engine::Scene>(services);
   scene_->screenWidth = options.width;
   scene_->screenHeight = options.height;
-  scene_->frameHooks.push_back([this] { dispatcher_.Drain(); });
+  socket_ = std::make_unique<net::WebSocketClient>(dispatcher_);
+  scene_->frameHooks.push_back([this] {
+    dispatcher_.Drain();
+    http_.Pump();
+  });
   scene_->SetReloadHandler([this](engine::Scene&) {
     std::vector<std::string> reloadErrors;
     if (!LoadScene(reloadErrors))
       for (auto& e : reloadErrors) util::LogError("scene reload: ", e);
   });
-  if (!LoadAnimators(ShippedAssetDir(), errors)) return false;
+  if (!LoadAssetTables(ShippedAssetDir(), errors)) return false;
   return LoadScene(errors);
 }
 
 bool GameRuntime::LoadScene(std::vector<std::string>& errors) {
   const std::string dir = options_.sceneDir.empty() ? ShippedAssetDir() + "/scene" : options_.sceneDir;
-  return loader_.LoadDirectory(*scene_, dir, errors);
+  const bool loaded = loader_.LoadDirectory(*scene_, dir, errors);
+  online::AttachServerLink(&http_, socket_.get(), options_.serverUrl);
+  return loaded;
 }
 
 void GameRuntime::Tick(float dt, const engine::InputEvents& input) { scene_->Tick(dt, input); }

@@ -10,7 +10,9 @@
 
 #include "platform/engine/input_events.h"
 #include "platform/engine/scene.h"
+#include "platform/net/http_client.h"
 #include "platform/net/main_thread_dispatcher.h"
+#include "platform/net/websocket_client.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/storage/preference_store.h"
 #include "platform/util/random.h"
@@ -23,6 +25,7 @@ struct RuntimeOptions {
   std::optional<unsigned long long> seed;
   int width = 540, height = 960;
   engine::AudioBackend* audio = nullptr;  // null: recorded, silent
+  std::string serverUrl;  // empty: the game server of the scene configuration
 };
 
 std::string ShippedAssetDir();
@@ -52,6 +55,7 @@ class GameRuntime {
   storage::PreferenceStore& prefs() { return prefs_; }
   util::Random& random() { return random_; }
   net::MainThreadDispatcher& dispatcher() { return dispatcher_; }
+  net::HttpClient& http() { return http_; }
 
  private:
   bool LoadScene(std::vector<std::string>& errors);
@@ -60,6 +64,9 @@ class GameRuntime {
   storage::PreferenceStore prefs_;
   util::Random random_;
   net::MainThreadDispatcher dispatcher_;
+  // The server link's transports; the HTTP client is pumped once a frame.
+  net::HttpClient http_;
+  std::unique_ptr<net::WebSocketClient> socket_;
   std::unique_ptr<engine::Scene> scene_;
   scene::SceneLoader loader_;
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bot/bot_player.h"
+#include "cardmode/card_game_manager.h"
 #include "core/board/cell_tap.h"
 #include "core/bording_handler.h"
 #include "core/camera_grid_fit.h"
@@ -161,6 +162,33 @@ int DiceTutorialStep() {
   return tutorial ? tutorial->GetDiceTutorialStep() : core::kDiceTutorialDoneStep;
 }
 
+bool StartPracticeMatch() {
+  GameManager* match = GameManager::instance;
+  DiceGameManager* dice = DiceGameManager::instance;
+  if (!match || !dice) return false;
+  util::LogInfo("practice dice match");
+  match->currentOpponentType = OpponentType::vsComputer;
+  match->gameType = GameType::Dice;
+  match->isThisPlayer = true;
+  match->isWePlacedCard = false;
+  if (auto* data = core::PlayerDataManager::Instance) {
+    data->opponentName = std::string(kPracticeOpponentName);
+    data->opponentSprite = data->opponentComputerSprite;
+    data->opponentLevel = 0;
+  }
+  auto* screens = lobby::UiManager::instance;
+  dice->ShowAddFriendButton(false);
+  if (screens) {
+    SetActive(screens->opponentAddFriendParentObjWin, false);
+    screens->ShowOpponentInfo();
+  }
+  dice->StartGame();
+  if (screens) SetActive(screens->matchmakingScreen, false);
+  match->SetEmoteChallengeCounted(0);
+  match->SetMatchMoveCount(0);
+  return true;
+}
+
 void DiceGameManager::Awake() { instance = this; }
 
 void DiceGameManager::OnDestroy() {
@@ -260,8 +288,12 @@ void DiceGameManager::StartGame() {
   match->dummyTime = GameManager::kMainTurnSeconds;
   match->bufferTime = GameManager::kExtraTurnSeconds;
 
-  // 8. The match screen in front.
+  // 8. The match screen in front; the card match's screen and board make way.
+  if (auto* cards = cardmode::CardGameManager::instance; cards && cards->board) {
+    cards->board->gameObject()->SetActive(false);
+  }
   if (screens) {
+    SetActive(screens->gameplayCardScreen, false);
     SetActive(screens->gameplayDiceScreen, true);
     SetActive(screens->homeScreen, false);
     SetActive(screens->headerObject, false);
@@ -1001,5 +1033,10 @@ void DiceGameManager::ShowFriendRequestSent() {
   if (auto* sent = button->Child(1)) sent->SetActive(true);
   if (auto* control = button->GetComponent<ui::Selectable>()) control->interactable = false;
 }
+
+void DiceGameManager::ScheduleReconnectBannerHide() {}
+void DiceGameManager::ApplyTurnMessage(const online::TurnReceiveData&) {}
+void DiceGameManager::ApplyOpponentBonusMove(const std::string&) {}
+void DiceGameManager::RestoreAfterReconnect(const online::ReconnectData&) {}
 
 }  // namespace dicemode

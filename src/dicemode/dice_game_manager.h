@@ -12,6 +12,7 @@
 #include "core/match/game_enums.h"
 #include "core/records/match_records.h"
 #include "dicemode/dice_board_save_data.h"
+#include "online/messages/socket_receive_data.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/routine.h"
@@ -52,6 +53,14 @@ inline constexpr double kHighlightDelaySeconds = 1.8;
 // is in the scene; without one there is nothing to guide the player through,
 // and the tutorial counts as finished.
 int DiceTutorialStep();
+
+// The practice opponent's name.
+inline constexpr std::string_view kPracticeOpponentName = "Computer";
+
+// The match part of the home screen's practice button: the match state of a
+// practice match against the computer, the computer as the opponent, then
+// StartGame. False when the scene has no match state or dice controller.
+bool StartPracticeMatch();
 
 // Operations other subsystems call are virtual so tests can observe them.
 class DiceGameManager : public engine::Component {
@@ -168,6 +177,14 @@ class DiceGameManager : public engine::Component {
 
   // Slides the opponent-away (isDisconnect) or -back banner in or out.
   virtual void ShowConnectionBanner(bool isDisconnect, bool show, bool animate);
+  // Hides the opponent-back banner a little later, restarting a pending hide.
+  virtual void ScheduleReconnectBannerHide();
+  // Online: a move the server relayed, the opponent's move after a 2 or 12
+  // (its board record as JSON text), and the running match resumed after a
+  // lost connection.
+  virtual void ApplyTurnMessage(const online::TurnReceiveData& message);
+  virtual void ApplyOpponentBonusMove(const std::string& gameData);
+  virtual void RestoreAfterReconnect(const online::ReconnectData& data);
   void HideDisconnectBanner();
   void HideReconnectBanner();
   virtual void ShowAddFriendButton(bool show);

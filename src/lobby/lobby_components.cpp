@@ -1,8 +1,12 @@
 #include "core/game_components.h"
 
 #include "lobby/screens/ui_manager.h"
+#include "lobby/monetisation/iap_manager.h"
 #include "lobby/monetisation/main_ad_manager.h"
 #include "lobby/progression/daily_challange_manager.h"
+#include "lobby/progression/daily_reward_manager.h"
+#include "lobby/progression/spin_wheel_manager.h"
+#include "lobby/progression/statistic_screen_script.h"
 #include "lobby/progression/xp_handler.h"
 #include "lobby/notify/analytics_manager.h"
 #include "platform/engine/scene.h"
@@ -16,6 +20,10 @@ void RegisterLobbyComponents() {
   r.Register<DailyChallangeManager>();
   r.Register<XPHandler>();
   r.Register<AnalyticsManager>();
+  r.Register<DailyRewardManager>();
+  r.Register<SpinWheelManager>();
+  r.Register<StatisticScreenScript>();
+  r.Register<IAPManager>();
 }
 
 }  // namespace lobby

@@ -1,10 +1,16 @@
 #include "core/game_components.h"
 
-#include "online/rest/api_manager.h"
-#include "online/rest/api_endpoints.h"
-#include "online/socket/web_socket_handler.h"
 #include "online/matchmaking/matching_screen_manager.h"
+#include "online/rest/api_endpoints.h"
+#include "online/rest/api_manager.h"
+#include "online/signin/facebook_login_handler.h"
+#include "online/social/friend_panel_handler.h"
+#include "online/social/friendly_battle_screen_handler.h"
+#include "online/social/inbox_reward_manager.h"
 #include "online/social/private_room_handler.h"
+#include "online/socket/web_socket_handler.h"
+#include "online/startup/connection_tester.h"
+#include "online/startup/splash_manager.h"
 #include "platform/engine/scene.h"
 
 namespace online {
@@ -16,6 +22,13 @@ void RegisterOnlineComponents() {
   r.Register<WebSocketHandler>();
   r.Register<MatchingScreenManager>();
   r.Register<PrivateRoomHandler>();
+  r.Register<FriendPanelHandler>();
+  r.Register<FriendlyBattleScreenHandler>();
+  r.Register<InboxRewardManager>();
+  r.Register<FacebookLoginHandler>();
+  r.Register<SplashManager>();
+  r.Register<ConnectionTesterHost>();
+  r.Register<ConnectionTester>();
 }
 
 }  // namespace online

@@ -40,25 +40,34 @@ TEST_F(HandRowTest, ADealtHandSlidesIntoItsSlotsOneAfterAnother) {
   world.prefs.SetInt(core::kCardTutorialStepKey, core::kCardTutorialDoneStep);
   world.row->DealHand({5, 57, 104, 11, 24});
   ASSERT_EQ(world.cards->playerHandCards.size(), 5u);
+  std::vector<UiCardProperty*> views;
+  for (const auto& c : world.cards->playerHandCards) views.push_back(c.get());
+  std::vector<double> started(5, -1), joined(5, -1);
   for (size_t i = 0; i < 5; ++i) {
-    UiCardProperty* card = world.cards->playerHandCards[i].get();
+    EXPECT_EQ(views[i]->gameObject()->parent(), world.staging->gameObject());
+    EXPECT_EQ(views[i]->gameObject()->name, std::to_string(i) + BottomCard::kCardNameSuffix);
+    EXPECT_EQ(views[i]->isLastDealt, i == 4);
+  }
+  while (world.Now() < 1.5) {
+    const double before = world.Now();
+    world.Frames(1);
+    for (size_t i = 0; i < 5; ++i) {
+      const engine::Transform& t = views[i]->rt();
+      if (started[i] < 0 && t.localScale.x > 0) started[i] = before;
+      if (joined[i] < 0 && views[i]->gameObject()->parent() == world.handRow->gameObject()) joined[i] = world.Now();
+    }
+  }
+  for (size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(card->gameObject()->parent(), world.staging->gameObject());
-    EXPECT_EQ(card->gameObject()->name, std::to_string(i) + BottomCard::kCardNameSuffix);
-    EXPECT_EQ(card->isLastDealt, i == 4);
-    // Card i waits 0.2 i seconds, then slides for 0.3.
-    const double start = 0.2 * static_cast<double>(i);
-    world.RunUntil(start - 0.02);
-    EXPECT_EQ(card->rt().anchoredPosition, (engine::Vec2{0, 0}));
-    EXPECT_FLOAT_EQ(card->rt().localScale.x, 0);
-    world.RunUntil(start + 0.32);
-    EXPECT_EQ(card->gameObject()->parent(), world.handRow->gameObject()) << "joined the row";
-    EXPECT_NEAR(card->rt().anchoredPosition.x, BottomCard::SlotX(static_cast<int>(i)), 0.01f);
-    EXPECT_NEAR(card->rt().anchoredPosition.y, BottomCard::kSlotY, 0.01f);
-    EXPECT_FLOAT_EQ(card->rt().localScale.x, 1);
+    // Card i waits 0.2 i seconds, then slides and grows for 0.3 and joins the row.
+    EXPECT_NEAR(started[i], 0.2 * static_cast<double>(i), 1.0 / 60 + 1e-6);
+    EXPECT_NEAR(joined[i], 0.2 * static_cast<double>(i) + 0.3, 1.0 / 60 + 1e-6);
+    const engine::Transform& t = views[i]->rt();
+    EXPECT_NEAR(t.anchoredPosition.x, BottomCard::SlotX(static_cast<int>(i)), 0.01f);
+    EXPECT_NEAR(t.anchoredPosition.y, BottomCard::kSlotY, 0.01f);
+    EXPECT_FLOAT_EQ(t.localScale.x, 1);
   }
   EXPECT_EQ(world.HandFaces(), (std::vector<int>{5, 5, 52, 11, 24}));
-  const auto& views = world.cards->playerHandCards;
   EXPECT_EQ(views[0]->cardStringText->text, "5");
   EXPECT_EQ(views[0]->cardImage->sprite, "suit:0");
   EXPECT_EQ(views[2]->cardImage->sprite, "suit:3");

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -25,7 +24,7 @@ class GameBoardTest : public ::testing::Test {
     board = world.Board(10, 10, boardtest::CardBoardLayout());
   }
   core::BordCard* Cell(int n) { return board->allCards[static_cast<std::size_t>(n)].get(); }
-  void Put(std::initializer_list<int> cells, int owner) {
+  void Put(const std::vector<int>& cells, int owner) {
     for (int n : cells) {
       Cell(n)->SetOwner(owner);
       Cell(n)->isUsed = true;
@@ -169,7 +168,7 @@ struct DoubleCase {
   const char* name;
   OpponentType opponent;
   int owner;
-  std::initializer_list<int> cells;
+  std::vector<int> cells;
   int reports;
 };
 

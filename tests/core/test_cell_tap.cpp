@@ -339,8 +339,10 @@ TEST_F(CellTapTest, ACardChipGrowsIntoPlaceThenPulses) {
   EXPECT_EQ(cell->GetOwner(), 1);
   EXPECT_EQ(chip->transform().localPosition, (engine::Vec3{0, -0.4f, 0}));
   EXPECT_FLOAT_EQ(chip->transform().localScale.x, 1.3f);
-  Frames(13);
-  EXPECT_NEAR(chip->transform().localScale.x, 1.0f, 0.02f);
+  Frames(6);
+  // Halfway through the 0.2 s grow an InCubic ease has covered an eighth of it.
+  EXPECT_NEAR(chip->transform().localScale.x, 1.3f - 0.3f / 8, 0.02f);
+  Frames(7);
   float low = 2, high = 0;
   for (int i = 0; i < 60; ++i) {
     Frames(1);
@@ -399,14 +401,17 @@ TEST_F(CellTapTest, ADiceChipSitsCentredAndPulsesLarger) {
   core::PlaceOrRemovePuck(*cell, 2, false);
   engine::Transform& t = cell->coin->transform();
   EXPECT_EQ(t.localPosition, (engine::Vec3{}));
-  Frames(13);
-  EXPECT_NEAR(t.localScale.x, 1.2f, 0.02f);
-  float high = 0;
+  Frames(6);
+  EXPECT_NEAR(t.localScale.x, 1.3f - 0.1f / 8, 0.01f);
+  Frames(7);
+  float high = 0, low = 2;
   for (int i = 0; i < 40; ++i) {
     Frames(1);
     high = std::max(high, t.localScale.x);
+    low = std::min(low, t.localScale.x);
   }
   EXPECT_NEAR(high, 1.5f, 0.02f);
+  EXPECT_NEAR(low, 1.2f, 0.02f);
 }
 
 }  // namespace

@@ -32,6 +32,14 @@ class FeedbackTest : public ::testing::Test {
     scene = std::make_unique<engine::Scene>(engine::SceneServices{&audio, &prefs, nullptr});
     data = scene->CreateObject("PlayerData")->AddComponent<PlayerDataManager>();
   }
+  void TearDown() override { DestroyAll(); }
+  // The scene's own end runs no OnDestroy: destroy every object first, so no
+  // static accessor outlives the scene into the next test.
+  void DestroyAll() {
+    for (engine::GameObject* root : {scene->Root(), scene->PersistentRoot()})
+      for (const auto& child : root->children()) scene->Destroy(child.get());
+    scene->Tick(0);
+  }
   void Run(float seconds) {
     for (float t = 0; t < seconds - 1e-4f; t += kFrame) scene->Tick(kFrame);
   }
@@ -276,6 +284,13 @@ TEST_F(ToastTest, TheFirstHandlerSurvivesReloadsAndALaterOneDestroysItself) {
   scene->Tick(kFrame);
   EXPECT_EQ(NotificationHandler::Instance, toasts);
   EXPECT_EQ(scene->Find("LateToasts"), nullptr);
+
+  scene->RequestReload();
+  scene->Tick(kFrame);
+  EXPECT_EQ(NotificationHandler::Instance, toasts);
+  EXPECT_EQ(scene->Find("PlayerData"), nullptr);  // an ordinary object went with the reload
+  toasts->ShowToast("still here");
+  EXPECT_TRUE(PanelActive());
 }
 
 // ---------------------------------------------------------------- fader

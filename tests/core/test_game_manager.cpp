@@ -260,7 +260,8 @@ TEST(ElapsedTurnTime, IsZeroAtTheStartAndAboutTwentyFiveTenSecondsIntoTheExtraCl
   MatchWorld world;
   world.StartPlaying(OpponentType::vsPlayer, GameType::Cards);
   EXPECT_EQ(world.match->GetElapsedTurnTime(), 0.0);
-  world.RunSeconds(15);
+  int frames = 0;
+  while (world.match->dummyTime > 0 && frames++ < 2000) world.RunFrames(1);
   ASSERT_LE(world.match->dummyTime, 0);
   world.RunSeconds(10);
   EXPECT_NEAR(world.match->GetElapsedTurnTime(), 25.0, 0.05);

@@ -42,8 +42,16 @@ class PlayerDataTest : public ::testing::Test {
     data = NewManager();
   }
   void TearDown() override {
+    DestroyAll();
     util::Log::ResetSink();
     PlayerDataManager::SetDeviceClock(nullptr);
+  }
+  // The scene's own end runs no OnDestroy: destroy every object first, so no
+  // static accessor outlives the scene into the next test.
+  void DestroyAll() {
+    for (engine::GameObject* root : {scene->Root(), scene->PersistentRoot()})
+      for (const auto& child : root->children()) scene->Destroy(child.get());
+    scene->Tick(0);
   }
   PlayerDataManager* NewManager() {
     return scene->CreateObject("PlayerData")->AddComponent<PlayerDataManager>();

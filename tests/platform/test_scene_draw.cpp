@@ -161,7 +161,7 @@ TEST_F(SceneDraw, UiRectsLandAtTheirAnchorsInWindowPixels) {
   GameObject* panel = Rect("Panel", canvas->gameObject(), {0, 0}, {400, 400});
   panel->transform().localScale = {0.5f, 0.5f, 1};
   panel->transform().localEulerAngles = {0, 0, 90};
-  ui::Image* child = UiImage("child", panel, {100, 0}, {50, 20});
+  ui::Image* child = UiImage("child", panel, {100, 40}, {50, 20});
   Build();
 
   ASSERT_EQ(Find("corner").size(), 1u);
@@ -174,7 +174,8 @@ TEST_F(SceneDraw, UiRectsLandAtTheirAnchorsInWindowPixels) {
 
   ASSERT_EQ(Find("child").size(), 1u);
   const DrawCommand& b = *Find("child")[0];
-  EXPECT_NEAR(b.cx, size.x / 2 * f, 1e-3);
+  // (100, 40) halved is (50, 20); a quarter turn makes it (-20, 50).
+  EXPECT_NEAR(b.cx, (size.x / 2 - 20) * f, 1e-3);
   EXPECT_NEAR(b.cy, scene.screenHeight - (size.y / 2 + 50) * f, 1e-3);
   EXPECT_NEAR(b.w, 25 * f, 1e-3);
   EXPECT_NEAR(b.h, 10 * f, 1e-3);

@@ -297,7 +297,13 @@ TEST_F(UiWidgets, ToggleGroupKeepsOneOn) {
 
 // ---------------------------------------------------------------- input field
 
-class UiInputField : public UiWidgets {
+// What the field told its listeners; outlives the scene, whose teardown
+// ends an edit still going on.
+struct Heard {
+  std::vector<std::string> changes, ends;
+};
+
+class UiInputField : public ::testing::Test, public Heard, public UiWorld {
  protected:
   void SetUp() override {
     field = Widget<ui::InputField>("Name", canvasObject, {0, 300}, {600, 100});
@@ -316,7 +322,6 @@ class UiInputField : public UiWidgets {
   }
 
   ui::InputField* field = nullptr;
-  std::vector<std::string> changes, ends;
 };
 
 TEST_F(UiInputField, TapFocusesAndTypingFollowsTheLimitInCharacters) {
@@ -407,6 +412,8 @@ class UiSlider : public UiWidgets {
     GameObject* fill = Rect("Fill", area, {0, 0}, {0, 0});
     fill->AddComponent<ui::Image>();
     slider->fillRect = &fill->transform();
+    GameObject* handle = Rect("Handle", Rect("Handle Area", go, {0, 0}, {400, 40}), {0, 0}, {40, 40});
+    slider->handleRect = &handle->transform();
     slider->maxValue = 10;
     slider->onValueChanged.AddListener([this](float v) { heard.push_back(v); });
     Frame();
@@ -434,6 +441,8 @@ TEST_F(UiSlider, PressAndDragSetTheValue) {
   Release(Along(0.26f));
   EXPECT_FLOAT_EQ(slider->value, 3);
   EXPECT_FLOAT_EQ(slider->fillRect->anchorMax.x, 0.3f);
+  EXPECT_FLOAT_EQ(slider->handleRect->anchorMin.x, 0.3f);
+  EXPECT_FLOAT_EQ(slider->handleRect->anchorMax.x, 0.3f);
 }
 
 TEST_F(UiSlider, IgnoresPointerWhileNotInteractable) {

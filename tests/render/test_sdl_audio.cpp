@@ -75,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadBank{R"({"clips": {"c": {"notes": [{"frq": 200}]}}})", "frq"},
                       BadBank{R"({"clips": {"d": {"notes": [{"dur": 0.1, "attack": 0.08, "release": 0.08}]}}})",
                               "clip 'd'"},
-                      BadBank{R"({"clips": {"e": {"notes": [{"freq": -3}]}}})", "freq"}));
+                      BadBank{R"({"clips": {"e": {"notes": [{"freq": -3}]}}})", "freq"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 // Each audio test starts SDL's audio on the driver it names.
 class AudioDriver : public ::testing::Test {

@@ -135,12 +135,12 @@ TEST_P(RadialFill, SweepsClockwiseFromTwelve) {
   EXPECT_TRUE(rc.topLeft ? coloured(tl) : empty(tl));
 }
 
-INSTANTIATE_TEST_SUITE_P(Amounts, RadialFill,
-                         ::testing::Values(RadialCase{0.25f, true, false, false, false},
-                                           RadialCase{0.5f, true, true, false, false},
-                                           RadialCase{0.75f, true, true, true, false},
-                                           RadialCase{1.0f, true, true, true, true},
-                                           RadialCase{0.0f, false, false, false, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, RadialFill,
+    ::testing::Values(RadialCase{0.25f, true, false, false, false}, RadialCase{0.5f, true, true, false, false},
+                      RadialCase{0.75f, true, true, true, false}, RadialCase{1.0f, true, true, true, true},
+                      RadialCase{0.0f, false, false, false, false}),
+    [](const auto& info) { return "percent" + std::to_string(std::lround(info.param.amount * 100)); });
 
 TEST_F(OffscreenRenderer, PlainQuadsHonourColourFillRotationAndClip) {
   DrawList list = List();
@@ -247,11 +247,15 @@ TEST_P(TextAlignment, PutsTheTextWhereAsked) {
   EXPECT_NEAR((ink.y0 + ink.y1) / 2.0, 480, 6) << "vertically centred";
 }
 
-INSTANTIATE_TEST_SUITE_P(Aligns, TextAlignment,
-                         ::testing::Values(AlignCase{TextAlign::Left, 0}, AlignCase{TextAlign::Center, 1},
-                                           AlignCase{TextAlign::Right, 2}));
+INSTANTIATE_TEST_SUITE_P(
+    Aligns, TextAlignment,
+    ::testing::Values(AlignCase{TextAlign::Left, 0}, AlignCase{TextAlign::Center, 1}, AlignCase{TextAlign::Right, 2}),
+    [](const auto& info) {
+      return std::string(info.param.expectedThird == 0 ? "Left" : info.param.expectedThird == 1 ? "Center" : "Right");
+    });
 
 struct FitCase {
+  const char* name;
   const char* text;
   float w, h;
   bool multiLine;  // whether the ink should span more than one line height
@@ -274,10 +278,12 @@ TEST_P(TextFit, LongTextStaysInsideItsQuad) {
   EXPECT_EQ(ink.y1 - ink.y0 > 45, fc.multiLine);
 }
 
-INSTANTIATE_TEST_SUITE_P(Quads, TextFit,
-                         ::testing::Values(FitCase{"Not enough coins for this table", 220, 160, true},
-                                           FitCase{"Not enough coins for this table", 220, 36, false},
-                                           FitCase{"First line\nSecond line", 400, 120, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Quads, TextFit,
+    ::testing::Values(FitCase{"WrapsInATallQuad", "Not enough coins for this table", 220, 160, true},
+                      FitCase{"ShrinksInAFlatQuad", "Not enough coins for this table", 220, 36, false},
+                      FitCase{"KeepsNewlines", "First line\nSecond line", 400, 120, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OffscreenRenderer, FollowsAResizedWindow) {
   SDL_SetWindowSize(window->Window(), 600, 800);

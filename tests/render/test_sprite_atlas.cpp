@@ -89,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Cards, CardInk,
                          ::testing::Values(SuitCase{1, false}, SuitCase{13, false}, SuitCase{14, true},
                                            SuitCase{26, true}, SuitCase{27, true}, SuitCase{39, true},
                                            SuitCase{40, false}, SuitCase{52, false}, SuitCase{53, false},
-                                           SuitCase{66, true}, SuitCase{92, false}));
+                                           SuitCase{66, true}, SuitCase{92, false}),
+                         [](const auto& info) { return "card" + std::to_string(info.param.card); });
 
 TEST_F(ShippedAtlas, BothDecksShareTheirFaces) {
   for (int n : {1, 11, 24, 37, 50, 52}) {
@@ -158,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadAtlas{R"("sprites": {"g": {"fit": "cover", "shapes": [{"type": "rect", "w": 1, "h": 1, "fill": "white"}]}})",
                  "fit"},
         BadAtlas{R"("sprites": {"h": {"shapes": [{"type": "arc", "cx": 1, "cy": 1, "r": 1, "start": 0, "end": 90}]}})",
-                 "stroke"}));
+                 "stroke"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(AtlasPalette, GeneratorColoursAreRequired) {
   SpriteAtlas atlas;

@@ -140,6 +140,10 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
   MatchHub hub;
   std::map<std::string, std::shared_ptr<WsSession>> sockets;  // user id -> current socket
   std::map<std::string, Script> scripts;                      // by path
+  // What the clients asked of the REST paths: the latest request as it
+  // arrived, and how many requests each path got.
+  json lastRequest = json::object();
+  std::map<std::string, int> requestCounts;
   bool silencePings = false;
   bool refuseUpgrade = false;
 };
@@ -333,6 +337,14 @@ void Server::Impl::HandleHttp(Request request, Responder respond) {
     return respond(JsonResponse(request, http::status::ok, HandleControl(path, body)));
   }
 
+  json headers = json::object();
+  for (const auto& field : request) headers[std::string(field.name_string())] = std::string(field.value());
+  lastRequest = {{"method", std::string(request.method_string())},
+                 {"path", path},
+                 {"headers", std::move(headers)},
+                 {"body", request.body()}};
+  ++requestCounts[path];
+
   const auto script = scripts.find(path);
   if (script != scripts.end()) {
     const Script step = script->second;
@@ -446,6 +458,9 @@ json Server::Impl::HandleControl(const std::string& path, const json& body) {
     state["success"] = true;
     return state;
   }
+  if (path == "/control/requests") {
+    return {{"success", true}, {"last", lastRequest}, {"counts", requestCounts}};
+  }
   if (path == "/control/reset") {
     Reset();
     return ok;
@@ -455,7 +470,11 @@ json Server::Impl::HandleControl(const std::string& path, const json& body) {
 
 void Server::Impl::Register(const std::shared_ptr<WsSession>& session) {
   auto& slot = sockets[session->UserId()];
-  if (slot) slot->CloseWith(kReplacedCode, "replaced by a newer connection");
+  if (slot) {
+    // The account went on elsewhere: tell the older connection before closing it.
+    slot->Send(json{{std::string(p::kKindMember), std::string(p::in::kSignedInElsewhere)}}.dump());
+    slot->CloseWith(kReplacedCode, "replaced by a newer connection");
+  }
   slot = session;
   hub.OnConnected(session->UserId());
 }
@@ -485,6 +504,8 @@ void Server::Impl::Reset() {
   for (auto& [userId, session] : sockets) session->CloseWith(kDroppedCode, "server reset");
   sockets.clear();
   scripts.clear();
+  lastRequest = json::object();
+  requestCounts.clear();
   silencePings = false;
   refuseUpgrade = false;
   hub.Reset();

@@ -95,7 +95,9 @@ bool GameBoard::RecordSequence(const std::vector<BordCard*>& run, bool playSound
   SequenceIndexes sequence;
   int jokerCells = 0;
   for (BordCard* cell : run) {
-    sequence.indexes.push_back(CellNumberOf(cell));
+    const int number = CellNumberOf(cell);
+    if (number < 0) util::LogError("a board line holds a cell that is not in the board's cell list");
+    sequence.indexes.push_back(number);
     if (!cell) continue;
     if (cell->CardIndex != 0) {
       cell->isUsedInSequance = true;

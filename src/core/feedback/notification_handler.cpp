@@ -44,7 +44,8 @@ bool NotificationHandler::CallMethod(std::string_view name, bool dryRun) {
 
 void NotificationHandler::Update() {
   if (!notificationContainer) return;
-  // Unscaled: a toast reads the same during a fast replay or a full-screen ad.
+  // Unscaled, like the coin toast: a toast reads the same during a fast
+  // replay or while the game's time stands still.
   const float dt = static_cast<float>(scene().time().unscaledDeltaTime);
   const float step = std::min(1.0f, kSlideRate * dt);
   engine::Transform& panel = *notificationContainer;
@@ -79,9 +80,9 @@ void NotificationHandler::ShowCoinToast(int amount) {
   group.gameObject()->SetActive(true);
   group.alpha = 0;
   engine::Ref<ui::CanvasGroup> ref(&group);
-  ui::DOFade(group, 1, kCoinFadeSeconds)->OnComplete([ref] {
+  ui::DOFade(group, 1, kCoinFadeSeconds)->SetUpdate(true)->OnComplete([ref] {
     if (!ref) return;
-    ui::DOFade(*ref, 0, kCoinFadeSeconds)->SetDelay(kCoinStaySeconds)->OnComplete([ref] {
+    ui::DOFade(*ref, 0, kCoinFadeSeconds)->SetDelay(kCoinStaySeconds)->SetUpdate(true)->OnComplete([ref] {
       if (ref) ref->gameObject()->SetActive(false);
     });
   });

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 #include "bot/bot_player.h"
 #include "cardmode/bottom_card.h"
@@ -61,7 +60,11 @@ long long DecimalPicos(float value) {
     digits = digits * 10 + (*p - '0');
     ++count;
   }
-  const int exponent = std::atoi(p + 1);
+  // The exponent: "e", a sign, digits.
+  int exponent = 0;
+  const bool negativeExponent = p + 1 < end && p[1] == '-';
+  std::from_chars(p + 2, end, exponent);
+  if (negativeExponent) exponent = -exponent;
   int power = exponent - (count - 1) + 12;
   for (; power > 0; --power) digits *= 10;
   for (; power < 0 && digits != 0; ++power) digits /= 10;
@@ -141,10 +144,10 @@ bool GameManager::ClockHeldByTutorial() const {
 }
 
 void GameManager::RedrawRing(float time, bool mainPhase) const {
-  if (gameType == GameType::Dice) {
-    if (auto* dice = dicemode::DiceGameManager::instance) dice->UpdateTurnTimer(time, mainPhase);
-  } else if (auto* cards = cardmode::CardGameManager::instance) {
-    cards->UpdateTurnTimer(time, mainPhase);
+  if (gameType == GameType::Cards) {
+    if (auto* cards = cardmode::CardGameManager::instance) cards->UpdateTurnTimer(time, mainPhase);
+  } else if (auto* dice = dicemode::DiceGameManager::instance) {
+    dice->UpdateTurnTimer(time, mainPhase);
   }
 }
 
@@ -302,8 +305,7 @@ void GameManager::CheckOpponentFriendStatus() {
 void GameManager::RequestFriendStatus(std::function<void(bool show)> onChecked) {
   const PlayerDataManager* data = PlayerDataManager::Instance;
   util::Json body = util::Json::object();
-  util::Write(body, std::string(kFriendStatusOpponentMember).c_str(),
-              data ? data->opponentData.userId : std::string());
+  util::Write(body, kFriendStatusOpponentMember.data(), data ? data->opponentData.userId : std::string());
   HideAddFriendButtons();
   auto* api = online::ApiEndpoints::instance;
   if (!api) {

@@ -96,7 +96,10 @@ class GameManager : public engine::Component {
   int GetEmoteChallengeCounted() const;
   void SetEmoteChallengeCounted(int counted);
 
-  // Card-history questions; 0 outside card mode.
+  // Card-history questions; 0 outside card mode. The player index is the
+  // signed-in player's (own) or the other one's; before the history has
+  // players it is 0 for own and 1 for the other, and own is -1 when the
+  // signed-in player is not among them.
   int GetHistoryPlayerIndex(bool own) const;
   int GetHistoryTurnCount() const;
   // Seconds used of the current turn: 75 less both clocks, rounded to two

@@ -20,5 +20,13 @@ bool UiManager::IsPauseOpen() const { return false; }
 void UiManager::ShowOpponentBubble(const std::string&) {}
 void UiManager::ShowPlayerBubble(const std::string&) {}
 void UiManager::HideRematch() {}
+void UiManager::OnGameComplete(const std::string&) {}
+void UiManager::RefreshCoinTexts() {}
+void UiManager::RefreshProfile() {}
+void UiManager::CheckForWelcomeScreen() {}
+void UiManager::SettingSignOutClick() {}
+void UiManager::SettingContactUsClick() {}
+void UiManager::MailSupport() {}
+void UiManager::LogOutAllDevices() {}
 
 }  // namespace lobby

@@ -3,6 +3,8 @@
 
 #include "core/cards/card_face_view.h"
 #include "core/player_data/lobby_class.h"
+#include "lobby/progression/statistic_screen_script.h"
+#include "platform/engine/animator.h"
 #include "platform/engine/game_object.h"
 #include "platform/ui/graphics.h"
 
@@ -38,7 +40,20 @@ class UiManager : public engine::Component {
     r.Field("singleEyeJoker", singleEyeJoker);
     r.Field("timerGreenSprite", timerGreenSprite);
     r.Field("timerRedSprite", timerRedSprite);
+    r.Field("welcomeScreen", welcomeScreen);
+    r.Field("welcomeBonusPanel", welcomeBonusPanel);
+    r.Field("secureDataScreen", secureDataScreen);
+    r.Field("saveDataScreen", saveDataScreen);
+    r.Field("homeLoginGoogleButton", homeLoginGoogleButton);
+    r.Field("userIdText", userIdText);
+    r.Field("opponentSentFriendRequestAnim", opponentSentFriendRequestAnim);
+    r.Field("statisticsScript", statisticsScript);
+    r.Field("winVsComputerContainer", winVsComputerContainer);
   }
+
+  // The home screen's practice button of card mode: a card match against the
+  // computer (home_practice.cpp).
+  virtual void HomePracticeCardClick();
 
   // Prepares the result screen of a match against the computer; it opens 2 s later.
   virtual void ShowWin();
@@ -57,6 +72,18 @@ class UiManager : public engine::Component {
   virtual void ShowPlayerBubble(const std::string& text);
   // Hides both rematch request panels.
   virtual void HideRematch();
+  // The server's game-complete message of an online match.
+  virtual void OnGameComplete(const std::string& winnerId);
+  // Coin labels from the stored balance; profile texts from the stored values.
+  virtual void RefreshCoinTexts();
+  virtual void RefreshProfile();
+  // The next step of the welcome flow after a sign-in.
+  virtual void CheckForWelcomeScreen();
+  // Account actions that the server's account notices offer.
+  virtual void SettingSignOutClick();
+  virtual void SettingContactUsClick();
+  virtual void MailSupport();
+  virtual void LogOutAllDevices();
 
   // A screen is fading out before it hides (set and cleared by its fader).
   bool isDisablingScreen = false;
@@ -85,6 +112,18 @@ class UiManager : public engine::Component {
   // Sprites: the jack images and the two clock-ring colours.
   std::string doubleEyeJoker, singleEyeJoker;
   std::string timerGreenSprite, timerRedSprite;
+  // Sign-in and welcome screens.
+  engine::Ref<engine::GameObject> welcomeScreen;  // the sign-in choices
+  engine::Ref<engine::GameObject> welcomeBonusPanel;
+  engine::Ref<engine::GameObject> secureDataScreen;
+  engine::Ref<engine::GameObject> saveDataScreen;
+  engine::Ref<engine::GameObject> homeLoginGoogleButton;  // offered to guest accounts
+  engine::Ref<ui::Text> userIdText;
+  // Plays when the opponent sends a friend request; its first child's first child is the text.
+  engine::Ref<engine::Animator> opponentSentFriendRequestAnim;
+  engine::Ref<StatisticScreenScript> statisticsScript;
+  // The practice marker: shown while a practice match runs.
+  engine::Ref<engine::GameObject> winVsComputerContainer;
 };
 
 }  // namespace lobby

@@ -21,6 +21,7 @@ class ConnectionTesterHost : public engine::Component {
  public:
   static ConnectionTesterHost* instance;
   const char* TypeName() const override { return "ConnectionTesterHost"; }
+  void Reflect(engine::Reflector& r) override { r.Field("connectionTester", connectionTester); }
   void Awake() override;
   void OnDestroy() override;
 

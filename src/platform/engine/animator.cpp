@@ -13,27 +13,49 @@ AnimatorLibrary& AnimatorLibrary::Global() {
 }
 
 bool AnimatorLibrary::Load(const nlohmann::json& doc, std::string* error) {
-  if (!doc.is_object()) {
-    if (error) *error = "animator definitions must be an object";
+  auto fail = [&](const std::string& what) {
+    if (error) *error = what;
     return false;
-  }
+  };
+  if (!doc.is_object()) return fail("animator definitions must be an object");
+  auto text = [](const nlohmann::json& o, const char* key) {
+    auto it = o.find(key);
+    return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
+  auto number = [](const nlohmann::json& o, const char* key, float def) {
+    auto it = o.find(key);
+    return it != o.end() && it->is_number() ? it->get<float>() : def;
+  };
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     const auto& d = it.value();
+    if (!d.is_object()) return fail(it.key() + ": must be an object");
     AnimatorDefinition def;
-    def.defaultState = d.value("default", std::string());
-    for (const auto& s : d.value("states", nlohmann::json::array())) {
-      AnimatorState st;
-      st.name = s.value("name", std::string());
-      st.effect = s.value("effect", std::string());
-      st.period = s.value("period", 1.0f);
-      st.amount = s.value("amount", 0.1f);
-      st.loop = s.value("loop", true);
-      st.next = s.value("next", std::string());
-      def.states.push_back(st);
+    def.defaultState = text(d, "default");
+    if (auto states = d.find("states"); states != d.end() && states->is_array()) {
+      for (const auto& s : *states) {
+        if (!s.is_object()) return fail(it.key() + ": a state must be an object");
+        AnimatorState st;
+        st.name = text(s, "name");
+        st.effect = text(s, "effect");
+        st.period = number(s, "period", 1.0f);
+        st.amount = number(s, "amount", 0.1f);
+        auto loop = s.find("loop");
+        st.loop = loop == s.end() || !loop->is_boolean() || loop->get<bool>();
+        st.next = text(s, "next");
+        def.states.push_back(st);
+      }
     }
-    for (auto& [k, v] : d.value("triggers", nlohmann::json::object()).items()) def.triggers[k] = v.get<std::string>();
-    for (auto& [k, v] : d.value("bools", nlohmann::json::object()).items())
-      def.bools[k] = {v.at(0).get<std::string>(), v.at(1).get<std::string>()};
+    if (auto triggers = d.find("triggers"); triggers != d.end() && triggers->is_object())
+      for (auto t = triggers->begin(); t != triggers->end(); ++t) {
+        if (!t->is_string()) return fail(it.key() + ": trigger " + t.key() + " must name a state");
+        def.triggers[t.key()] = t->get<std::string>();
+      }
+    if (auto bools = d.find("bools"); bools != d.end() && bools->is_object())
+      for (auto b = bools->begin(); b != bools->end(); ++b) {
+        if (!b->is_array() || b->size() != 2 || !(*b)[0].is_string() || !(*b)[1].is_string())
+          return fail(it.key() + ": bool " + b.key() + " must be [state when true, state when false]");
+        def.bools[b.key()] = {(*b)[0].get<std::string>(), (*b)[1].get<std::string>()};
+      }
     defs_[it.key()] = std::move(def);
   }
   return true;

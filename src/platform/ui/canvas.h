@@ -166,8 +166,8 @@ struct GraphicEntry {
 // The graphics of one frame in drawing order (back to front). Each sorting
 // canvas (a root canvas, or a nested one with override sorting) opens a
 // block; a nested canvas without override sorting draws inside its parent's
-// block in sibling order. Blocks go by sort key, then scene order. Storage
-// is kept from call to call.
+// block in sibling order; a disabled canvas hides everything below it.
+// Blocks go by sort key, then scene order. Storage is kept from call to call.
 class GraphicCollector {
  public:
   struct Block {

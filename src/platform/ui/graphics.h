@@ -36,7 +36,8 @@ class Image final : public Graphic {
   void Reflect(Reflector& r) override {
     Graphic::Reflect(r);
     r.Field("sprite", sprite);
-    r.Field("type", type);
+    // Not "type": scene files use that key for the component type.
+    r.Field("imageType", type);
     r.Field("fillMethod", fillMethod);
     r.Field("fillAmount", fillAmount);
     r.Field("preserveAspect", preserveAspect);

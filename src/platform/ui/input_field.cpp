@@ -92,16 +92,7 @@ void InputField::OnPointerClick(const engine::PointerEventData&) { ActivateInput
 
 void InputField::OnTextInput(const std::string& typed, bool backspace, bool enter) {
   if (!editing_ || !IsInteractable()) return;
-  std::string next = text;
-  const std::string add = Printable(typed);
-  if (!add.empty()) {
-    size_t room = add.size();
-    if (characterLimit > 0) {
-      const size_t have = CountChars(next), limit = static_cast<size_t>(characterLimit);
-      room = have >= limit ? 0 : limit - have;
-    }
-    next += add.substr(0, PrefixBytes(add, room));
-  }
+  std::string next = text + Printable(typed);
   if (backspace) DropLastChar(next);
   // Typing shows the caret at once.
   caretSince_ = scene().time().unscaledTime;

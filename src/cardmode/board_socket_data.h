@@ -1,0 +1,35 @@
+#pragma once
+// The turn snapshot of an online card match: the mover's whole view of the
+// match after a move, sent as JSON text with the turn message.
+#include <string>
+#include <vector>
+
+#include "core/board/sequence_indexes.h"
+#include "platform/util/json_util.h"
+
+namespace cardmode {
+
+class CardGameManager;
+
+class BoardSocketData {
+ public:
+  int lastPutCard = 0;  // the cell's number; its negative for a removal
+  bool isJokerUsed = false;
+  std::vector<int> remainingDeckCards;  // the pile after the move's redraw
+  std::vector<int> boardPucks;          // owner code of every cell, in board order
+  // The hands and sequences of the match-start record's player side (owner
+  // code 1) and opponent side (owner code 2), whichever the mover is.
+  std::vector<int> playerHandCards;
+  std::vector<int> opponentHandCards;
+  std::vector<core::SequenceIndexes> playerSequences;
+  std::vector<core::SequenceIndexes> opponentSequences;
+  std::string turnTime;  // the server clock at the move; no client reads it
+
+  void FromJson(const util::Json& j);
+  void ToJson(util::Json& j) const;
+};
+
+// The local player's snapshot of the running match after its move.
+BoardSocketData BuildTurnSnapshot(const CardGameManager& cards, int lastPutCard, bool isJokerUsed);
+
+}  // namespace cardmode

@@ -1,0 +1,24 @@
+#pragma once
+// Hands the transports to the REST client and the socket, and points both at
+// a server other than the configured one (the app's --server option).
+#include <string>
+
+namespace net {
+class HttpClient;
+class WebSocketClient;
+}  // namespace net
+
+namespace online {
+
+// Applies to the current ApiEndpoints and WebSocketHandler. A non-empty
+// serverUrl ("http://host:port" or "https://...") replaces the configured
+// base address, and the socket address takes its host with the socket's
+// configured path (ws for http, wss for https).
+void AttachServerLink(net::HttpClient* http, net::WebSocketClient* socket, const std::string& serverUrl);
+
+// The socket address of a server for a configured socket address:
+// "http://h:1/" and "ws://x:2/ws" give "ws://h:1/ws". Empty when serverUrl
+// is neither http nor https.
+std::string SocketUrlFor(const std::string& serverUrl, const std::string& configuredSocketUrl);
+
+}  // namespace online
