@@ -135,7 +135,7 @@ engine::GameObject* SceneLoader::BuildObject(engine::Scene& scene, const json& s
       engine::JsonFieldReader reader(fields, where + " [" + type + "]", &errors, &refs);
       comp->Reflect(reader);
       reader.Finish();
-      for (auto& r : refs) pending_.push_back({std::move(r), go, file});
+      for (auto& r : refs) pending_.push_back({std::move(r), go});
     }
   }
   if (spec.contains("children")) {
@@ -160,17 +160,17 @@ void SceneLoader::BindAll(engine::Scene& scene, std::vector<std::string>& errors
       continue;
     }
     if (!v.is_string()) {
-      errors.push_back(p.file + ": " + p.ref.where + ": a reference must be a path text or null");
+      errors.push_back(p.ref.where + ": a reference must be a path text or null");
       continue;
     }
     const std::string path = v.get<std::string>();
     engine::GameObject* target = ResolvePath(scene, p.owner, path);
     if (!target) {
-      errors.push_back(p.file + ": " + p.ref.where + ": unresolved reference '" + path + "'");
+      errors.push_back(p.ref.where + ": unresolved reference '" + path + "'");
       continue;
     }
     if (!p.ref.ref->Bind(target))
-      errors.push_back(p.file + ": " + p.ref.where + ": '" + path + "' has no component of the field's type");
+      errors.push_back(p.ref.where + ": '" + path + "' has no component of the field's type");
   }
   pending_.clear();
 }

@@ -49,7 +49,6 @@ class SceneLoader {
   struct Pending {
     engine::PendingRef ref;
     engine::GameObject* owner;
-    std::string file;
   };
   engine::GameObject* BuildObject(engine::Scene& scene, const nlohmann::json& spec, engine::GameObject* parent,
                                   const std::string& file, std::vector<std::string>& errors);

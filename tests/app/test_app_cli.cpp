@@ -1,0 +1,129 @@
+// The app as a user starts it: options, bad input, screenshots.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int code = -1;
+  std::string output;  // stdout and stderr together
+};
+
+RunResult RunApp(const std::string& args) {
+  const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") + CHIPROW_APP_BIN +
+                          " " + args + " 2>&1";
+  RunResult r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+  const int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return r;
+}
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("chiprow_app_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Data() const { return (dir_ / "data").string(); }
+  fs::path dir_;
+};
+
+TEST_F(AppTest, HeadlessRunOfTheShippedSceneExitsCleanly) {
+  const RunResult r = RunApp("--headless --frames 30 --seed 7 --data-dir " + Data());
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_TRUE(fs::exists(dir_ / "data" / "prefs.db"));
+  struct stat st {};
+  ASSERT_EQ(::stat((dir_ / "data" / "prefs.db").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+struct BadInput {
+  const char* name;
+  std::string args;
+  const char* message;  // part of the one clear line the user gets
+};
+
+class AppBadInput : public AppTest, public ::testing::WithParamInterface<BadInput> {};
+
+TEST_P(AppBadInput, GivesOneClearMessageAndANonZeroExit) {
+  const BadInput& c = GetParam();
+  std::string args = c.args;
+  // The parameter names a path under the per-test directory as @.
+  for (size_t at; (at = args.find('@')) != std::string::npos;) args.replace(at, 1, dir_.string());
+  fs::create_directories(dir_ / "bad_scene");
+  std::ofstream(dir_ / "bad_scene" / "a.json") << "{ \"objects\": [ { \"name\": \"X\", ";
+  std::ofstream(dir_ / "a_file") << "not a directory";
+  const RunResult r = RunApp(args);
+  EXPECT_NE(r.code, 0) << r.output;
+  EXPECT_LT(r.code, 128) << "crashed: " << r.output;
+  EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AppBadInput,
+    ::testing::Values(
+        BadInput{"UnknownOption", "--headless --frames 1 --no-such-option", "no-such-option"},
+        BadInput{"MalformedSceneFile", "--headless --frames 1 --data-dir @/d --scene @/bad_scene", "not valid JSON"},
+        BadInput{"MissingSceneDirectory", "--headless --frames 1 --scene @/nowhere", "nowhere"},
+        BadInput{"DataDirThatCannotBeCreated", "--headless --frames 1 --data-dir @/a_file/sub", "preferences"},
+        BadInput{"BadSize", "--headless --frames 1 --size 12", "--size"},
+        BadInput{"ScreenshotWithoutRenderer", "--headless --frames 1 --data-dir @/d --screenshot @/x.png",
+                 "--screenshot"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AppTest, ASceneWithUnknownTypesFieldsAndReferencesListsThemAll) {
+  fs::create_directories(dir_ / "scene");
+  std::ofstream(dir_ / "scene" / "a.json") << R"({"objects": [
+    {"name": "A", "components": [{"type": "NoSuchComponent"}]},
+    {"name": "B", "components": [{"type": "Camera", "orthographicSize": 5, "zoom": 2}]},
+    {"name": "C", "components": [{"type": "SpriteRenderer", "sprite": 3}]}
+  ]})";
+  const RunResult r = RunApp("--headless --frames 1 --data-dir " + Data() + " --scene " + (dir_ / "scene").string());
+  EXPECT_NE(r.code, 0);
+  EXPECT_NE(r.output.find("a.json: /A: unknown component type 'NoSuchComponent'"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("/B [Camera]: unknown field 'zoom'"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("/C [SpriteRenderer].sprite: expected a text"), std::string::npos) << r.output;
+}
+
+TEST_F(AppTest, ACorruptPreferenceFileIsMovedAsideAndTheGameStarts) {
+  fs::create_directories(dir_ / "data");
+  std::ofstream(dir_ / "data" / "prefs.db") << "this is not a database, not even close to one";
+  const RunResult r = RunApp("--headless --frames 2 --data-dir " + Data());
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_TRUE(fs::exists(dir_ / "data" / "prefs.db.corrupt-1")) << r.output;
+}
+
+TEST_F(AppTest, OffscreenScreenshotIsAPngOfTheWindowSize) {
+  const std::string png = (dir_ / "out.png").string();
+  const RunResult r = RunApp("--offscreen --frames 5 --size 360x640 --data-dir " + Data() + " --screenshot " + png);
+  ASSERT_EQ(r.code, 0) << r.output;
+  std::ifstream in(png, std::ios::binary);
+  char header[24] = {};
+  in.read(header, sizeof header);
+  ASSERT_EQ(std::string(header + 1, 3), "PNG");
+  auto be32 = [&](int at) {
+    const auto* b = reinterpret_cast<const unsigned char*>(header + at);
+    return (b[0] << 24) | (b[1] << 16) | (b[2] << 8) | b[3];
+  };
+  EXPECT_EQ(be32(16), 360);
+  EXPECT_EQ(be32(20), 640);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// Scene files: building the tree, binding references, reporting problems.
+#include <gtest/gtest.h>
+
+#include "platform/engine/camera.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/sprite_renderer.h"
+#include "platform/scene/scene_loader.h"
+
+namespace {
+
+using nlohmann::json;
+
+class Holder final : public engine::Component {
+ public:
+  static int awakeSawTarget;
+  const char* TypeName() const override { return "LoaderHolder"; }
+  void Reflect(engine::Reflector& r) override {
+    r.Field("count", count);
+    r.Field("target", target);
+    r.Field("camera", camera);
+    r.Field("list", list);
+    r.Field("prefab", prefab);
+  }
+  void Awake() override {
+    if (target) ++awakeSawTarget;
+  }
+  int count = 0;
+  engine::Ref<engine::GameObject> target;
+  engine::Ref<engine::Camera> camera;
+  std::vector<engine::Ref<engine::GameObject>> list;
+  engine::Ref<engine::GameObject> prefab;
+};
+int Holder::awakeSawTarget = 0;
+
+class SceneLoaderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    scene::RegisterPlatformComponents();
+    engine::ComponentRegistry::Global().Register<Holder>();
+  }
+  bool Load(const json& file, std::vector<std::string>& errors, const json& prefab = nullptr) {
+    std::vector<std::pair<std::string, json>> prefabs;
+    if (!prefab.is_null()) prefabs.emplace_back("chip", prefab);
+    return loader.LoadDocuments(scene, prefabs, {{"main.json", file}}, errors);
+  }
+  engine::Scene scene;
+  scene::SceneLoader loader;
+};
+
+TEST_F(SceneLoaderTest, BuildsTheTreeAndBindsEveryKindOfReferenceBeforeAwake) {
+  Holder::awakeSawTarget = 0;
+  const json file = json::parse(R"({"objects": [
+    {"name": "Cam", "components": [{"type": "Camera", "orthographicSize": 7}]},
+    {"name": "Root", "children": [
+      {"name": "A", "components": [{"type": "LoaderHolder", "count": 3, "target": "./Child",
+                                     "camera": "/Cam", "list": ["../B", ".", null], "prefab": "prefab:chip"}],
+       "children": [{"name": "Child"}]},
+      {"name": "B", "active": false}
+    ]}
+  ]})");
+  std::vector<std::string> errors;
+  ASSERT_TRUE(Load(file, errors, json::parse(R"({"components": [{"type": "SpriteRenderer", "sprite": "chip:blue"}]})")))
+      << errors.front();
+  auto* holder = scene.FindByPath("/Root/A")->GetComponent<Holder>();
+  ASSERT_NE(holder, nullptr);
+  EXPECT_EQ(holder->count, 3);
+  EXPECT_EQ(holder->target.get(), scene.FindByPath("/Root/A/Child"));
+  EXPECT_EQ(holder->camera->orthographicSize, 7);
+  ASSERT_EQ(holder->list.size(), 3u);
+  EXPECT_EQ(holder->list[0].get(), scene.FindByPath("/Root/B"));
+  EXPECT_EQ(holder->list[1].get(), holder->gameObject());
+  EXPECT_EQ(holder->list[2].get(), nullptr);
+  ASSERT_NE(holder->prefab.get(), nullptr);
+  EXPECT_FALSE(holder->prefab->activeInHierarchy()) << "prefab originals never run";
+  EXPECT_FALSE(scene.FindByPath("/Root/B")->activeSelf());
+  EXPECT_EQ(Holder::awakeSawTarget, 1) << "fields are bound before Awake";
+  // A prefab instance is a live copy of the original.
+  engine::GameObject* copy = scene.Instantiate(holder->prefab.get(), holder->gameObject());
+  EXPECT_TRUE(copy->activeInHierarchy());
+  EXPECT_EQ(copy->GetComponent<engine::SpriteRenderer>()->sprite, "chip:blue");
+}
+
+TEST_F(SceneLoaderTest, ReportsEveryProblemAtOnceWithFileAndPath) {
+  const json file = json::parse(R"({"objects": [
+    {"name": "A", "components": [{"type": "Nope"}]},
+    {"name": "B", "components": [{"type": "LoaderHolder", "count": "three", "colour": 1, "target": "/Missing"}]},
+    {"name": "C", "components": [{"type": "LoaderHolder", "camera": "/A"}], "flavour": 1}
+  ]})");
+  std::vector<std::string> errors;
+  EXPECT_FALSE(Load(file, errors));
+  const std::vector<std::string> expected = {
+      "main.json: /A: unknown component type 'Nope'",
+      "main.json: /B [LoaderHolder].count: expected an integer",
+      "main.json: /B [LoaderHolder]: unknown field 'colour'",
+      "main.json: /C: unknown object key 'flavour'",
+      "main.json: /B [LoaderHolder].target: unresolved reference '/Missing'",
+      "main.json: /C [LoaderHolder].camera: '/A' has no component of the field's type",
+  };
+  for (const auto& e : expected)
+    EXPECT_NE(std::find(errors.begin(), errors.end(), e), errors.end()) << "missing: " << e;
+  EXPECT_EQ(errors.size(), expected.size());
+}
+
+TEST_F(SceneLoaderTest, FilesAttachUnderTheirParentAndRunValidators) {
+  std::vector<std::string> errors;
+  loader.AddValidator([](engine::Scene& s, std::vector<std::string>& out) {
+    if (!s.FindByPath("/Canvas/Panel")) out.push_back("panel missing");
+  });
+  const bool ok = loader.LoadDocuments(
+      scene, {},
+      {{"a.json", json::parse(R"({"objects": [{"name": "Canvas"}]})")},
+       {"b.json", json::parse(R"({"parent": "/Canvas", "objects": [{"name": "Panel"}]})")},
+       {"c.json", json::parse(R"({"parent": "/Nowhere", "objects": []})")}},
+      errors);
+  EXPECT_FALSE(ok);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("c.json: parent '/Nowhere' does not exist"), std::string::npos);
+  EXPECT_NE(scene.FindByPath("/Canvas/Panel"), nullptr);
+}
+
+TEST_F(SceneLoaderTest, AFailingValidatorFailsTheLoad) {
+  loader.AddValidator([](engine::Scene&, std::vector<std::string>& out) { out.push_back("jack lists"); });
+  std::vector<std::string> errors;
+  EXPECT_FALSE(Load(json::parse(R"({"objects": []})"), errors));
+  EXPECT_EQ(errors, std::vector<std::string>{"jack lists"});
+}
+
+}  // namespace
