@@ -17,6 +17,7 @@
 #include "core/game_runtime.h"
 #include "core/match/game_manager.h"
 #include "dicemode/dice_game_manager.h"
+#include "lobby/screens/ui_manager.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/scene_draw.h"
 #include "platform/render/sdl/sdl_audio.h"
@@ -77,17 +78,11 @@ bool SameFrame(const render::DrawList& a, const render::DrawList& b) {
   return true;
 }
 
-// What the home screen's practice button does for the card mode: the match
-// state for a practice match against the computer, then the controller's start.
+// The home screen's practice button of the card mode, pressed at launch.
 bool StartPracticeCards() {
-  auto* match = core::GameManager::instance;
-  auto* cards = cardmode::CardGameManager::instance;
-  if (!match || !cards) return false;
-  match->currentOpponentType = core::OpponentType::vsComputer;
-  match->gameType = core::GameType::Cards;
-  match->isThisPlayer = true;
-  match->isWePlacedCard = false;
-  cards->StartGame();
+  auto* screens = lobby::UiManager::instance;
+  if (!screens || !core::GameManager::instance || !cardmode::CardGameManager::instance) return false;
+  screens->HomePracticeCardClick();
   return true;
 }
 

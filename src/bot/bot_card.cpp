@@ -1,6 +1,7 @@
 #include "bot/bot_card.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/cards/card_value_table.h"
 
@@ -12,14 +13,6 @@ constexpr int kHumanCode = 1;
 
 bool Contains(const std::vector<int>& list, int value) {
   return std::find(list.begin(), list.end(), value) != list.end();
-}
-
-// The objects of every collider near the cell, of any layer.
-void CollectNear(const engine::Physics& physics, const core::BordCard& cell,
-                 std::vector<engine::Ref<engine::GameObject>>& out) {
-  out.clear();
-  for (engine::CircleCollider2D* c : physics.OverlapSphere(cell.transform().position(), kCardProximityRadius))
-    out.emplace_back(c->gameObject());
 }
 
 }  // namespace
@@ -57,18 +50,46 @@ bool IsDeadBotCard(const core::GameBoard& board, int face, const std::vector<int
   return true;
 }
 
-int ChipsNear(const engine::Physics& physics, const core::BordCard& cell, int layerMask) {
-  return static_cast<int>(physics.OverlapSphere(cell.transform().position(), kCardProximityRadius, layerMask).size());
+NearbyColliders::NearbyColliders(const engine::Physics& physics) {
+  // An unbounded sphere meets every collider: all of them, in the physics' order.
+  const auto all = physics.OverlapSphere({0, 0, 0}, std::numeric_limits<float>::infinity());
+  entries_.reserve(all.size());
+  for (engine::CircleCollider2D* c : all) {
+    const engine::Vec3 at = c->WorldCenter();
+    entries_.push_back({at.x, at.y, c->WorldRadius(), engine::LayerMask(c->gameObject()->layer), c->gameObject()});
+  }
+}
+
+template <typename Visit>
+void NearbyColliders::ForEachNear(const core::BordCard& cell, int layerMask, Visit&& visit) const {
+  const engine::Vec3 at = cell.transform().position();
+  for (const Entry& e : entries_) {
+    if (!(layerMask & e.layerBit)) continue;
+    const float dx = e.x - at.x, dy = e.y - at.y;
+    const float r = kCardProximityRadius + e.radius;
+    if (dx * dx + dy * dy <= r * r) visit(e);
+  }
+}
+
+int NearbyColliders::Count(const core::BordCard& cell, int layerMask) const {
+  int n = 0;
+  ForEachNear(cell, layerMask, [&n](const Entry&) { ++n; });
+  return n;
+}
+
+void NearbyColliders::Collect(const core::BordCard& cell, std::vector<engine::Ref<engine::GameObject>>& out) const {
+  out.clear();
+  ForEachNear(cell, engine::Physics::kAllLayers, [&out](const Entry& e) { out.emplace_back(e.object); });
 }
 
 core::BordCard* BestJokerCell(const std::vector<engine::Ref<core::BordCard>>& candidates,
-                              const engine::Physics& physics, int layerMask, int& bestScore) {
+                              const NearbyColliders& near, int layerMask, int& bestScore) {
   core::BordCard* best = nullptr;
   bestScore = 0;
   for (const auto& ref : candidates) {
     core::BordCard* cell = ref.get();
     if (!cell) continue;
-    const int score = ChipsNear(physics, *cell, layerMask);
+    const int score = near.Count(*cell, layerMask);
     if (bestScore == 0 || score > bestScore) {
       best = cell;
       bestScore = score;
@@ -90,11 +111,12 @@ CardPlay ChooseCardPlay(const core::GameBoard& board, const std::vector<cardmode
       singleEyeAt = static_cast<int>(i);
   }
   SortBoard(board, hand, sorted);
+  const NearbyColliders near(physics);
 
   core::BordCard* doubleEyeCell = nullptr;
   if (doubleEyeAt >= 0) {
     int score = 0;
-    doubleEyeCell = BestJokerCell(sorted.freeCells, physics, enemyLayer, score);
+    doubleEyeCell = BestJokerCell(sorted.freeCells, near, enemyLayer, score);
     if (doubleEyeCell && score >= kJokerMinScore) return {CardPlay::Kind::DoubleEye, doubleEyeAt, doubleEyeCell};
   }
   if (singleEyeAt >= 0) {
@@ -102,7 +124,7 @@ CardPlay ChooseCardPlay(const core::GameBoard& board, const std::vector<cardmode
     for (const auto& ref : sorted.humanCells)
       if (ref && !ref->isUsedInSequance) removable.push_back(ref);
     int score = 0;
-    core::BordCard* cell = BestJokerCell(removable, physics, playerLayer, score);
+    core::BordCard* cell = BestJokerCell(removable, near, playerLayer, score);
     if (cell && score >= kJokerMinScore) return {CardPlay::Kind::SingleEye, singleEyeAt, cell};
   }
 
@@ -120,7 +142,7 @@ CardPlay ChooseCardPlay(const core::GameBoard& board, const std::vector<cardmode
       if (!cell || !CellMatchesFace(*cell, hand[i].CardIndex)) continue;
       auto& objects = found == 0 ? record.Objs1 : record.Objs2;
       (found == 0 ? record.boardCardFound1 : record.boardCardFound2) = cell->gameObject();
-      CollectNear(physics, *cell, objects);
+      near.Collect(*cell, objects);
       if (firstMet.kind == CardPlay::Kind::Pass) firstMet = {CardPlay::Kind::Card, static_cast<int>(i), cell};
       if (objects.size() > bestCount) {
         bestCount = objects.size();

@@ -47,14 +47,34 @@ void SortBoard(const core::GameBoard& board, const std::vector<cardmode::UICardP
 bool IsDeadBotCard(const core::GameBoard& board, int face, const std::vector<int>& doubleEye,
                    const std::vector<int>& singleEye);
 
-// The chips of layerMask near a cell, the chip on the cell included.
-int ChipsNear(const engine::Physics& physics, const core::BordCard& cell, int layerMask);
+// The scene's colliders as one choice finds them: the physics overlap test
+// (a collider counts when its circle meets the sphere) against positions
+// taken once, since a choice asks about a hundred cells in the same frame.
+class NearbyColliders {
+ public:
+  explicit NearbyColliders(const engine::Physics& physics);
+  // Colliders of layerMask within kCardProximityRadius of the cell.
+  int Count(const core::BordCard& cell, int layerMask) const;
+  // The objects of every collider within kCardProximityRadius, in the
+  // physics' order, whatever their layer.
+  void Collect(const core::BordCard& cell, std::vector<engine::Ref<engine::GameObject>>& out) const;
 
-// Of the candidates, the first with the highest score; while the best score
-// so far is 0 each candidate replaces it, so with every score 0 the last one.
-// bestScore gets the winner's score (0 with no candidate).
+ private:
+  struct Entry {
+    float x, y, radius;
+    int layerBit;
+    engine::GameObject* object;
+  };
+  template <typename Visit>
+  void ForEachNear(const core::BordCard& cell, int layerMask, Visit&& visit) const;
+  std::vector<Entry> entries_;
+};
+
+// Of the candidates, the first with the most colliders of layerMask near it;
+// while the best score so far is 0 each candidate replaces it, so with every
+// score 0 the last one. bestScore gets the winner's score (0 with none).
 core::BordCard* BestJokerCell(const std::vector<engine::Ref<core::BordCard>>& candidates,
-                              const engine::Physics& physics, int layerMask, int& bestScore);
+                              const NearbyColliders& near, int layerMask, int& bestScore);
 
 struct CardPlay {
   enum class Kind { Pass, DoubleEye, SingleEye, Card };

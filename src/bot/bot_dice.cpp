@@ -1,6 +1,11 @@
 #include "bot/bot_dice.h"
 
+#include <algorithm>
+#include <limits>
+#include <utility>
+
 #include "bot/bot_player.h"
+#include "core/board/sequence_rules.h"
 #include "core/bording_handler.h"
 #include "core/feedback/sound_manager.h"
 #include "core/match/game_manager.h"
@@ -66,20 +71,61 @@ bool BotPredicates::IsGamePlaying() {
   return match && match->Status == GameStatus::PLAYING;
 }
 
+std::vector<int> CountFourLines(const core::GameBoard& board, const std::vector<core::BordCard*>& candidates,
+                                int side) {
+  // Each line is walked once; a candidate met on it is looked at there.
+  std::vector<std::pair<const core::BordCard*, size_t>> sorted;
+  sorted.reserve(candidates.size());
+  for (size_t i = 0; i < candidates.size(); ++i) sorted.emplace_back(candidates[i], i);
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<int> counts(candidates.size(), 0);
+  const auto look = [](const engine::Ref<core::BordCard>& ref) {
+    const core::BordCard* cell = ref.get();
+    return cell ? core::LookAtCell(cell->CardIndex, cell->usedByMain, cell->isUsedInSequance) : core::CellLook{};
+  };
+  for (const auto* lines : {&board.verticleLine, &board.horizontalLine, &board.diagonalLine}) {
+    for (const core::EachLine& each : *lines) {
+      for (size_t p = 0; p < each.line.size(); ++p) {
+        const core::BordCard* cell = each.line[p].get();
+        const auto at = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(cell, size_t{0}));
+        for (auto it = at; it != sorted.end() && it->first == cell; ++it) {
+          if (core::LineMakesFour(each.line, p, side, look)) ++counts[it->second];
+        }
+      }
+    }
+  }
+  return counts;
+}
+
 DiceTarget PickDiceTarget(const core::GameBoard& board, const std::vector<core::BordCard*>& candidates,
                           bool removal, const engine::Physics& physics, int playerLayer, int enemyLayer,
                           const std::function<int(int)>& drawIndex) {
   if (candidates.empty()) return {};
   int score = 0;
   if (!removal) {
-    if (core::BordCard* win = Best(candidates, [&board](const core::BordCard& c) { return board.CountFourLines(&c, kComputerCode); }, score))
-      return {win, false};
-    if (core::BordCard* block = Best(candidates, [&board](const core::BordCard& c) { return board.CountFourLines(&c, kHumanCode); }, score))
-      return {block, false};
+    for (const int side : {kComputerCode, kHumanCode}) {
+      const std::vector<int> fours = CountFourLines(board, candidates, side);
+      size_t i = 0;
+      if (core::BordCard* best = Best(candidates, [&fours, &i](const core::BordCard&) { return fours[i++]; }, score))
+        return {best, false};
+    }
   }
+  // One query per side for every chip of it, then a distance test per
+  // candidate: the same test as a sphere overlap at each candidate.
   const auto near = [&physics](int layerMask) {
-    return [&physics, layerMask](const core::BordCard& c) {
-      return static_cast<int>(physics.OverlapSphere(c.transform().position(), kDiceProximityRadius, layerMask).size());
+    std::vector<std::pair<engine::Vec3, float>> chips;
+    for (const engine::CircleCollider2D* c :
+         physics.OverlapSphere({}, std::numeric_limits<float>::infinity(), layerMask)) {
+      chips.emplace_back(c->WorldCenter(), c->WorldRadius());
+    }
+    return [chips = std::move(chips)](const core::BordCard& cell) {
+      const engine::Vec3 at = cell.transform().position();
+      int count = 0;
+      for (const auto& [centre, radius] : chips) {
+        const float dx = centre.x - at.x, dy = centre.y - at.y, r = kDiceProximityRadius + radius;
+        count += dx * dx + dy * dy <= r * r;
+      }
+      return count;
     };
   };
   int enemyScore = 0, playerScore = 0;

@@ -2,6 +2,7 @@
 
 #include "cardmode/bottom_card.h"
 #include "cardmode/card_game_manager.h"
+#include "cardmode/chip_tap_relay.h"
 #include "cardmode/hand_row_layout.h"
 #include "cardmode/ui_card_property.h"
 #include "platform/engine/scene.h"
@@ -14,6 +15,7 @@ void RegisterCardComponents() {
   r.Register<BottomCard>();
   r.Register<UiCardProperty>();
   r.Register<HandRowLayout>();
+  r.Register<ChipTapRelay>();
 }
 
 }  // namespace cardmode

@@ -441,7 +441,7 @@ engine::Routine DiceGameManager::FinishTurnDecide(bool localStarts) {
     tutorial->MoveTutorialPopup(0, -250);
     ShowBackdrop(3);
     if (tutorial->diceObjectCanvases.size() > 1 && tutorial->diceObjectCanvases[1]) {
-      tutorial->ShowHandPointers({tutorial->diceObjectCanvases[1]->transform().position()});
+      tutorial->ShowHandPointers({core::WorldPositionOf(tutorial->diceObjectCanvases[1]->transform())});
     }
   }
 

@@ -11,6 +11,7 @@
 #include "core/board/bord_card.h"
 #include "core/board/cell_tap.h"
 #include "core/board/game_board.h"
+#include "platform/engine/animator.h"
 #include "platform/engine/physics.h"
 #include "platform/engine/scene.h"
 
@@ -73,6 +74,11 @@ inline core::GameBoard* BuildCardBoard(engine::Scene& scene, const std::vector<s
     auto* cell = go->AddComponent<core::BordCard>();
     cell->CardIndex = cards[static_cast<std::size_t>(n)];
     go->AddComponent<engine::CircleCollider2D>()->radius = 0.78f;
+    cell->anim = go->AddComponent<engine::Animator>();
+    cell->anim->SetEnabled(false);
+    engine::GameObject* hint = scene.CreateObject("Hint", go);
+    hint->SetActive(false);
+    cell->particleHint = hint;
     board->allCards.emplace_back(cell);
     const char mark = r < static_cast<int>(rows.size()) && c < static_cast<int>(rows[r].size()) ? rows[r][c] : '.';
     if (IsCorner(n) || mark == '.') continue;
@@ -108,5 +114,15 @@ inline core::GameBoard* BuildCardBoard(engine::Scene& scene, const std::vector<s
 
 // The cell number of row r, column c.
 inline int At(int r, int c) { return r * 10 + c; }
+
+// The cells showing a face, in board order.
+inline std::vector<int> CellsShowing(const core::GameBoard& board, int face) {
+  std::vector<int> out;
+  for (std::size_t n = 0; n < board.allCards.size(); ++n) {
+    const int card = board.allCards[n]->CardIndex;
+    if (card != 0 && (card == face || card == face + 52)) out.push_back(static_cast<int>(n));
+  }
+  return out;
+}
 
 }  // namespace bottest

@@ -39,7 +39,9 @@ Pick Choose(DiceWorld& w, const std::vector<int>& candidates, bool removal, int 
                                                   asked = n;
                                                   return drawn;
                                                 });
-  if (asked >= 0) EXPECT_EQ(asked, static_cast<int>(candidates.size()));
+  if (asked >= 0) {
+    EXPECT_EQ(asked, static_cast<int>(candidates.size()));
+  }
   return {w.board->CellNumberOf(t.cell), t.destroyChipFirst};
 }
 
@@ -100,6 +102,31 @@ INSTANTIATE_TEST_SUITE_P(
                         {1, kHuman}, {2, kHuman}, {7, kHuman}},
                        {13, 2}, true, 0, 2, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DiceFourLines, CountsWhatTheBoardCountsForEveryCellAtOnce) {
+  WorldOptions o;
+  o.layout = std::vector<int>(100, 5);
+  for (int corner : {0, 9, 90, 99}) o.layout[static_cast<size_t>(corner)] = 0;
+  o.columns = 10;
+  for (unsigned long long seed = 1; seed <= 20; ++seed) {
+    DiceWorld w(o);
+    util::Random random(seed);
+    // Boards from sparse to crowded, with some cells in sequences.
+    const int chips = random.Range(10, 80);
+    for (int i = 0; i < chips; ++i) {
+      const int cell = random.Range(0, 100);
+      if (w.Cell(cell)->usedByMain == 0) w.Put(cell, random.Range(1, 3));
+    }
+    for (int i = 0; i < 5; ++i) w.Cell(random.Range(0, 100))->isUsedInSequance = w.Cell(i)->CardIndex != 0;
+    std::vector<core::BordCard*> all;
+    for (const auto& ref : w.board->allCards) all.push_back(ref.get());
+    for (int side : {kHuman, kComputer}) {
+      const std::vector<int> counts = bot::CountFourLines(*w.board, all, side);
+      for (size_t i = 0; i < all.size(); ++i)
+        ASSERT_EQ(counts[i], w.board->CountFourLines(all[i], side)) << "seed " << seed << " cell " << i;
+    }
+  }
+}
 
 // ------------------------------------------------------------ the turn
 

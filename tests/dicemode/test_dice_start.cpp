@@ -210,7 +210,9 @@ TEST(DiceStart, OnlyAKnownStakeTablePaysExperienceAndShowsItsIcon) {
     }
     EXPECT_EQ(w.data->GetPendingXp(), c.xp);
     EXPECT_EQ(w.dice->lobbyImage->gameObject()->activeSelf(), c.icon);
-    if (c.icon) EXPECT_EQ(w.dice->lobbyImage->sprite, "icon:crown");
+    if (c.icon) {
+      EXPECT_EQ(w.dice->lobbyImage->sprite, "icon:crown");
+    }
   }
 }
 

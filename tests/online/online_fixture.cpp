@@ -175,6 +175,17 @@ bool OnlineScene::Until(const std::function<bool()>& done, std::chrono::millisec
   return true;
 }
 
+bool OnlineScene::DeliverUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    dispatcher.Drain();
+    if (otherDispatcher_) otherDispatcher_->Drain();
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+  return true;
+}
+
 void OnlineScene::SignIn(const testsupport::Guest& guest) {
   data->SetAccessToken(guest.token);
   data->SetIsLoggedIn(1);

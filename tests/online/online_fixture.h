@@ -269,6 +269,9 @@ class OnlineScene {
   void AdvanceScene(double seconds);
   // Frames with a millisecond's sleep between them until done holds.
   bool Until(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // Delivers network events without running frames (scene time stands)
+  // until done holds: for traffic that must not wait for the next frame.
+  bool DeliverUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5));
   // Also drains another dispatcher (a peer's) every frame.
   void AlsoDrain(net::MainThreadDispatcher* other) { otherDispatcher_ = other; }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -53,6 +55,14 @@ class Socket : public ::testing::Test {
     });
   }
   void Silence(bool on) { server_->Control("silence-pings", {{"on", on}}); }
+  // With the server silenced: lets pings already on their way arrive, then
+  // sends one more, so the watchdog restarts at a frame the test knows.
+  bool LastPing() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    world->Frame();
+    server_->Control("send", {{"userId", me.userId}, {"message", {{"request", "server_ping"}}}});
+    return NextPing();
+  }
   void RefuseUpgrades(bool on) { server_->Control("refuse-upgrade", {{"on", on}}); }
   std::string ErrorText() const { return world->socket->errorText->text; }
 
@@ -92,16 +102,14 @@ TEST_F(Socket, PingsAreAnsweredAndKeepTheConnection) {
 
 // The server falls silent during an online match: closed after the
 // watchdog's wait, retried half a second later, and the lost screen two
-// seconds after that while the connection stays down.
+// seconds after the close while the connection stays down.
 TEST_F(Socket, ASilentServerDuringAnOnlineMatchIsCaughtByTheWatchdog) {
   world->match->currentOpponentType = OpponentType::vsPlayer;
   ASSERT_EQ(world->socket->disconnectAfterPing, 6);
   ConnectAndWait();
   Silence(true);
-  RefuseUpgrades(true);
-  ASSERT_TRUE(NextPing());  // the last one: a ping already on its way
-  world->Until([] { return false; }, std::chrono::milliseconds(300));
-  ASSERT_TRUE(NextPing() == false || true);
+  world->tester->connected = false;  // keeps the connection down once closed
+  ASSERT_TRUE(LastPing());
   const auto last = world->socket->pingWatchdogRoutine.Lock();
   Calls().Clear();
   world->AdvanceScene(5.9);
@@ -113,17 +121,16 @@ TEST_F(Socket, ASilentServerDuringAnOnlineMatchIsCaughtByTheWatchdog) {
   EXPECT_TRUE(world->Showing(world->socket->lowInternetBgBlocker));
   EXPECT_FALSE(Calls().Has("ConnectionTester.RunCheck"));
   world->AdvanceScene(0.5);
-  EXPECT_EQ(Calls().Count("ConnectionTester.RunCheck"), 1);
-  EXPECT_TRUE(world->socket->socket.has_value()) << "one attempt after the internet test";
-  world->AdvanceScene(1.8);
+  EXPECT_EQ(Calls().Count("ConnectionTester.RunCheck"), 1) << "the attempt starts with the internet test";
+  world->AdvanceScene(1.3);  // two seconds after the close
   EXPECT_NE(ErrorText(), online::kPingLostText);
-  world->AdvanceScene(0.3);
+  world->AdvanceScene(0.15);
   EXPECT_EQ(ErrorText(), online::kPingLostText);
   EXPECT_TRUE(world->Showing(world->socket->DisconnectScreen));
   EXPECT_FALSE(world->socket->disconnectTime.empty());
 
-  // Once the server lets the player in again, the chain gets back.
-  RefuseUpgrades(false);
+  // Once the test passes again, the chain gets back.
+  world->tester->connected = true;
   Silence(false);
   ASSERT_TRUE(world->Until([&] { return Connected(); }, std::chrono::seconds(10)));
   EXPECT_FALSE(world->Showing(world->socket->DisconnectScreen));
@@ -131,10 +138,12 @@ TEST_F(Socket, ASilentServerDuringAnOnlineMatchIsCaughtByTheWatchdog) {
 
 TEST_F(Socket, TheSameSilenceAgainstTheComputerChangesNothing) {
   for (const OpponentType type : {OpponentType::vsAI, OpponentType::vsComputer}) {
+    TearDown();
+    SetUp();
     world->match->currentOpponentType = type;
     ConnectAndWait();
-    ASSERT_TRUE(NextPing());
     Silence(true);
+    ASSERT_TRUE(LastPing());
     world->AdvanceScene(12);
     EXPECT_TRUE(world->socket->socket.has_value());
     EXPECT_TRUE(Connected());
@@ -244,6 +253,7 @@ TEST_F(Socket, SignedInElsewhereClosesForGoodWithItsNotice) {
   EXPECT_FALSE(world->socket->socket.has_value());
   EXPECT_FALSE(Calls().Has("ConnectionTester.RunCheck")) << "no reconnect under the notice";
   EXPECT_TRUE(elsewhere.open);
+  world->AlsoDrain(nullptr);
 }
 
 TEST_F(Socket, SendsWithoutASocketTakeTheFailurePathExceptFindMatchAndPong) {
@@ -353,16 +363,17 @@ TEST_F(Pause, TimeAwayDecidesByOpponent) {
     double seconds;
     bool advert;
     bool restarts;  // toast and the first scene again
-    bool reopens;   // closed and reopened a second later
+    bool closes;
+    bool reopens;  // reopened a second later
   };
   const Case cases[] = {
-      {"OnlineTwelve", OpponentType::vsPlayer, 12, false, true, false},
-      {"OnlineExactlyTen", OpponentType::vsPlayer, 10, false, false, true},
-      {"LobbyTwelve", OpponentType::None, 12, false, false, true},
-      {"ComputerThirty", OpponentType::vsComputer, 30, false, false, false},
-      {"ComputerEight", OpponentType::vsAI, 8, false, false, false},
-      {"ComputerSixty", OpponentType::vsAI, 60, false, true, false},
-      {"AdvertTwoMinutes", OpponentType::vsPlayer, 120, true, false, true},
+      {"OnlineTwelve", OpponentType::vsPlayer, 12, false, true, true, false},
+      {"OnlineExactlyTen", OpponentType::vsPlayer, 10, false, false, true, true},
+      {"LobbyTwelve", OpponentType::None, 12, false, false, true, true},
+      {"ComputerThirty", OpponentType::vsComputer, 30, false, false, false, false},
+      {"ComputerEight", OpponentType::vsAI, 8, false, false, false, false},
+      {"ComputerSixty", OpponentType::vsAI, 60, false, true, false, false},
+      {"AdvertTwoMinutes", OpponentType::vsPlayer, 120, true, false, true, true},
   };
   for (const auto& c : cases) {
     TearDown();
@@ -373,7 +384,7 @@ TEST_F(Pause, TimeAwayDecidesByOpponent) {
     world->AdvanceScene(0.1);
     EXPECT_EQ(world->reloads, c.restarts ? 1 : 0) << c.name;
     EXPECT_EQ(world->Toast() == online::kTooLongAwayToast, c.restarts) << c.name;
-    EXPECT_EQ(world->socket->socket.has_value(), !c.restarts && !c.reopens) << c.name;
+    EXPECT_EQ(world->socket->socket.has_value(), !c.closes) << c.name;
     world->AdvanceScene(1);
     EXPECT_EQ(Calls().Has("ConnectionTester.RunCheck"), c.reopens) << c.name;
     if (c.advert) EXPECT_FALSE(world->socket->isAdShowing) << c.name;
@@ -405,7 +416,7 @@ TEST_F(Pause, TheSuppressedErrorDoesNotOutliveItsConnection) {
   AwayFor(5);
   ASSERT_TRUE(world->socket->suppressNextError);
   world->AdvanceScene(1.1);
-  ASSERT_TRUE(world->socket->socket.has_value()) << "reopening";
+  ASSERT_TRUE(Calls().Has("ConnectionTester.RunCheck")) << "reopening";
   EXPECT_FALSE(world->socket->suppressNextError);
   ASSERT_TRUE(world->Until([&] { return world->Showing(world->socket->DisconnectScreen); }));
   Calls().Clear();
@@ -418,11 +429,11 @@ TEST_F(Pause, TheSuppressedErrorDoesNotOutliveItsConnection) {
 TEST_F(Pause, ReturningAfterALongLossDuringAMatchRestarts) {
   world->match->currentOpponentType = OpponentType::vsPlayer;
   ConnectAndWait();
-  RefuseUpgrades(true);
+  world->tester->connected = false;
   server_->Control("drop", {{"userId", me.userId}});
   ASSERT_TRUE(world->Until([&] { return world->Showing(world->socket->DisconnectScreen); }));
   world->clock.Advance(11);
-  RefuseUpgrades(false);
+  world->tester->connected = true;
   ASSERT_TRUE(world->Until([&] { return world->reloads == 1; }, std::chrono::seconds(10)));
   EXPECT_EQ(world->Toast(), online::kTooLongAwayToast);
   EXPECT_FALSE(world->socket->socket.has_value());

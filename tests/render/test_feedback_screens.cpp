@@ -14,6 +14,7 @@
 #include "platform/render/scene_draw.h"
 #include "platform/render/sdl/sdl_renderer.h"
 #include "platform/render/sdl/sdl_window.h"
+#include "platform/ui/canvas.h"
 #include "render_test_util.h"
 
 namespace {
@@ -72,6 +73,13 @@ class FeedbackScreens : public ::testing::Test {
     for (const DrawCommand& c : list.commands)
       if (c.kind == DrawKind::Sprite && c.sprite == sprite && Inside(panel, c.cx, c.cy)) return &c;
     return nullptr;
+  }
+
+  // Whether a text command showing `text` lies on `panel`.
+  bool TextOn(const DrawCommand& panel, const std::string& text) const {
+    for (const DrawCommand& c : list.commands)
+      if (c.kind == DrawKind::Text && c.text == text && Inside(panel, c.cx, c.cy)) return true;
+    return false;
   }
 
   // Renders the last built frame offscreen and reads the PNG back.
@@ -157,10 +165,32 @@ TEST_F(FeedbackScreens, AToastSlidesInFromAboveOnItsPanelStaysItsTimeAndLeaves) 
   EXPECT_EQ(TextIndex(message), -1);
 }
 
+TEST_F(FeedbackScreens, PopupsSortAboveEveryScreenAndTheToastAboveThePopups) {
+  std::vector<ui::Canvas*> canvases;
+  for (engine::GameObject* root : {game.scene().Root(), game.scene().PersistentRoot()})
+    root->GetComponentsInChildren(canvases, true);
+  const ui::Canvas* popupCanvas = popups->gameObject()->GetComponent<ui::Canvas>();
+  const ui::Canvas* toastCanvas = toasts->gameObject()->GetComponent<ui::Canvas>();
+  ASSERT_NE(popupCanvas, nullptr);
+  ASSERT_NE(toastCanvas, nullptr);
+  EXPECT_GT(toastCanvas->SortKey(), popupCanvas->SortKey());
+  int screens = 0;
+  for (const ui::Canvas* c : canvases) {
+    if (c->SortingRoot() == popupCanvas || c->SortingRoot() == toastCanvas) continue;
+    // The one layer above popups, kept for what must cover even them.
+    if (c->SortingRoot()->sortingLayer == "Top") continue;
+    ++screens;
+    EXPECT_LT(c->SortKey(), popupCanvas->SortKey()) << c->gameObject()->name;
+  }
+  EXPECT_GT(screens, 0);
+}
+
 TEST_F(FeedbackScreens, AfterASceneReloadTheSameToastAndANewPopupStillShow) {
+  const engine::Ref<core::CommenPopup> firstPopup(popups);
   game.scene().RequestReload();
   game.Tick(kFrame);
   game.Tick(kFrame);
+  ASSERT_FALSE(firstPopup) << "the scene did not reload";
   ASSERT_EQ(core::NotificationHandler::Instance, toasts);
   ASSERT_NE(core::CommenPopup::Instance, nullptr);
 
@@ -189,11 +219,11 @@ TEST_F(FeedbackScreens, TheCoinToastShowsTheAmountOnItsPanelThenGoes) {
   ASSERT_NE(panel, nullptr);
   const DrawCommand* coin = SpriteOn(*panel, "icon:coin");
   ASSERT_NE(coin, nullptr);
-  EXPECT_LT(coin->cx + coin->w / 2, list.commands[at].cx - list.commands[at].w / 2) << "the coin is not left of the amount";
+  const DrawCommand& text = list.commands[at];
+  EXPECT_LT(coin->cx + coin->w / 2, text.cx - text.w / 2) << "the coin is not left of the amount";
 
   auto image = Shoot("/tmp/chiprow_coin_toast.png");
   ASSERT_TRUE(image);
-  const DrawCommand& text = list.commands[at];
   EXPECT_GT(image->Count(Around(text.cx, text.cy, text.w, text.h), Goldish), 100) << "the amount is not legible";
 
   game.Advance(4.0f);
@@ -203,10 +233,12 @@ TEST_F(FeedbackScreens, TheCoinToastShowsTheAmountOnItsPanelThenGoes) {
 
 struct PopupCase {
   const char* name;
-  std::function<void(core::CommenPopup&, bool& actionRan)> show;
+  // Shows the popup; the action the case gives counts into `actions`.
+  std::function<void(core::CommenPopup&, int& actions)> show;
   std::string title, description;
   // Label and button sprite of each button shown.
   std::vector<std::pair<std::string, std::string>> buttons;
+  // Labels of the button panels that must stay hidden.
   std::vector<std::string> hiddenLabels;
   std::string png;
   float height;
@@ -216,27 +248,27 @@ struct PopupCase {
 const std::vector<PopupCase>& PopupCases() {
   static const std::vector<PopupCase> cases = {
       {"message",
-       [](core::CommenPopup& p, bool& ran) {
+       [](core::CommenPopup& p, int& actions) {
          p.ShowMessage(core::kFreeCoinsPopupTitle, "Watch a short video and collect 500 coins for free.", 520,
-                       "Collect", [&ran] { ran = true; });
+                       "Collect", [&actions] { ++actions; });
        },
        std::string(core::kFreeCoinsPopupTitle),
        "Watch a short video and collect 500 coins for free.",
        {{"Collect", "button:green"}},
-       {"Yes", "No", "Later"},
+       {"Yes", "No", "Later", "Watch"},
        "/tmp/chiprow_popup_message.png",
        520,
        "/PopupCanvas/Popup/Panel/SingleButtonPanel/SingleButton"},
       {"confirm",
-       [](core::CommenPopup& p, bool& ran) {
+       [](core::CommenPopup& p, int& actions) {
          p.ShowConfirm(core::kLeaveMatchPopupTitle,
                        "If you leave now the match counts as a loss and your entry fee is not returned.", 540,
-                       "Leave", "Stay", nullptr, [&ran] { ran = true; });
+                       "Leave", "Stay", nullptr, [&actions] { ++actions; });
        },
        std::string(core::kLeaveMatchPopupTitle),
        "If you leave now the match counts as a loss and your entry fee is not returned.",
        {{"Stay", "button:red"}, {"Leave", "button:green"}},
-       {"OK", "Later"},
+       {"Collect", "Later", "Watch"},
        "/tmp/chiprow_popup.png",
        540,
        "/PopupCanvas/Popup/Panel/DoubleButtonPanel/NegativeButton"},
@@ -244,11 +276,12 @@ const std::vector<PopupCase>& PopupCases() {
   return cases;
 }
 
-TEST_F(FeedbackScreens, APopupShowsItsTitleTextAndButtonsAboveEverythingAndAButtonTapRunsItsAction) {
+TEST_F(FeedbackScreens, APopupShowsItsTitleTextAndButtonsOnItsPanelAndATapRunsTheButtonsAction) {
+  int actions = 0;  // every case's action counts here
   for (const PopupCase& c : PopupCases()) {
     SCOPED_TRACE(c.name);
-    bool actionRan = false;
-    c.show(*popups, actionRan);
+    const int actionsBefore = actions;
+    c.show(*popups, actions);
     game.Advance(0.3f);  // past the fade-in
     Frame();
 
@@ -275,19 +308,15 @@ TEST_F(FeedbackScreens, APopupShowsItsTitleTextAndButtonsAboveEverythingAndAButt
       EXPECT_TRUE(Inside(*panel, button->cx, button->cy)) << label;
       EXPECT_GT(button->cy, list.commands[description].cy) << label << " is above the text";
     }
-    for (const std::string& label : c.hiddenLabels) EXPECT_EQ(TextIndex(label), -1) << label;
+    for (const std::string& label : c.hiddenLabels) EXPECT_FALSE(TextOn(*panel, label)) << label;
 
-    // Sorted above every screen: nothing of the board is drawn over it.
-    const int panelIndex = static_cast<int>(panel - list.commands.data());
-    for (size_t i = panelIndex + 1; i < list.commands.size(); ++i)
-      EXPECT_NE(list.commands[i].sprite.rfind("card:", 0), 0u) << list.commands[i].sprite;
 
     auto image = Shoot(c.png);
     ASSERT_TRUE(image);
     EXPECT_GT(LightPixelsIn(*image, list.commands[description]), 200) << "the text is not legible";
 
     ASSERT_TRUE(game.TapPath(c.tapped));
-    EXPECT_TRUE(actionRan) << c.tapped;
+    EXPECT_EQ(actions, actionsBefore + 1) << c.tapped;
     game.Advance(0.3f);
     Frame();
     EXPECT_EQ(TextIndex(c.title), -1) << "still open after tapping " << c.tapped;

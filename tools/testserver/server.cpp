@@ -314,7 +314,12 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 void Server::Impl::Accept() {
   acceptor.async_accept([self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
     if (ec == asio::error::operation_aborted) return;
-    if (!ec) std::make_shared<HttpSession>(std::move(socket), self)->Run();
+    if (!ec) {
+      // Small frames go out at once: the relay is what latency is measured through.
+      beast::error_code ignored;
+      socket.set_option(tcp::no_delay(true), ignored);
+      std::make_shared<HttpSession>(std::move(socket), self)->Run();
+    }
     self->Accept();
   });
 }

@@ -1,0 +1,65 @@
+#pragma once
+// Self-play for tests and benchmarks: practice matches against the computer
+// on the shipped scene, with the local side played by taps on the objects a
+// player's finger would reach (hand cards, board cells, the roll button) and
+// the clock stepped in long frames. Dice matches are in self_play.cpp, card
+// matches in self_play_cards.cpp.
+#include <memory>
+#include <string>
+
+#include "core/game_runtime.h"
+#include "core/match/game_enums.h"
+#include "platform/engine/audio_backend.h"
+#include "platform/util/random.h"
+
+namespace selfplay {
+
+struct MatchResult {
+  core::GameStatus status = core::GameStatus::START;  // WIN or OVER when the match ended
+  int taps = 0;             // taps that reached what they aimed at
+  double gameSeconds = 0;   // game time from the start to the end
+  // Card matches.
+  int localMoves = 0;       // chips placed or removed by the local side's taps
+  int deadCards = 0;        // dead cards tapped for exchange
+  int missedTaps = 0;       // taps that did not reach the card or cell aimed at
+  std::string failure;      // why the match did not reach its end, when it did not
+};
+
+class SelfPlay {
+ public:
+  explicit SelfPlay(unsigned long long seed, float frameSeconds = 0.25f);
+  ~SelfPlay();
+
+  // Loads the shipped scene.
+  bool Start(std::string* error = nullptr);
+  core::GameRuntime& game() { return *game_; }
+
+  // One practice dice match, from the practice start to WIN or OVER (or the
+  // time limit), then back to no match.
+  MatchResult PlayDiceMatch(double maxGameSeconds = 3600);
+
+  // One practice card match started by the home screen's practice button,
+  // played until WIN or OVER (or the time limit). With tutorialDone the card
+  // tutorial is stored as finished first: no tip covers the hand and the turn
+  // clocks run as they do for a player past the tutorial.
+  MatchResult PlayCardMatch(double maxGameSeconds = 3600, bool tutorialDone = true);
+
+ private:
+  // The tutorial's OK buttons, pressed as a player reads and goes on.
+  bool TapTutorialButton();
+  bool TapForLocalSide(MatchResult& result);
+  // One step of the local side's card turn; false while there is nothing to tap.
+  bool TapCardTurn(MatchResult& result);
+  // Whether a tap at the object's screen point reaches it (or, for a board
+  // cell, the chip lying on it).
+  bool TapReaches(engine::GameObject* target) const;
+  void LeaveMatch();
+
+  float frameSeconds_;
+  unsigned long long seed_;
+  util::Random choices_;
+  engine::RecordingAudio audio_;
+  std::unique_ptr<core::GameRuntime> game_;
+};
+
+}  // namespace selfplay
