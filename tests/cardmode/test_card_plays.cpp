@@ -76,10 +76,10 @@ TEST(CardSelection, EachKindOfCardMarksItsCells) {
       EXPECT_EQ(ColorOf(w, n), w.match->SelectedCardColor);
       EXPECT_TRUE(w.Cell(n).particleHint->activeSelf());
     }
-    if (c.joker == JokerState::DoubleEye)
-      for (int n : c.animated) EXPECT_EQ(ColorOf(w, n), engine::Color::Green());
-    if (c.joker == JokerState::SingleEye)
-      for (int n : c.animated) EXPECT_EQ(ColorOf(w, n), engine::Color::Red());
+    if (c.joker != JokerState::None) {
+      const engine::Color marked = c.joker == JokerState::DoubleEye ? engine::Color::Green() : engine::Color::Red();
+      for (int n : c.animated) EXPECT_EQ(ColorOf(w, n), marked) << n;
+    }
     // The sequence keeps the colour the scan gave it.
     for (int n = 20; n <= 24; ++n) EXPECT_EQ(ColorOf(w, n), engine::Color::Red()) << n;
   }

@@ -65,6 +65,7 @@ class TutorialOverlay : public ::testing::Test {
     tutorial->cardSingleEyeJokerPopUp = singleTip;
     tutorial->cardDoubleEyeJokerPopUp = doubleTip;
     tutorial->diceSpecialMovePopUp = specialTip;
+    for (engine::GameObject* tip : {singleTip, doubleTip, specialTip}) tip->SetActive(false);
     backdrop = Layer(s, "Backdrop");
     backdrop->sortingLayer = core::kTutorialSortingLayer;
     tutorial->blackBg = backdrop;
@@ -196,7 +197,9 @@ TEST_P(OkButton, MovesTheStepOfTheMatchItIsShownInAndClosesThePopup) {
   EXPECT_EQ(tutorial->GetDiceTutorialStep(), c.diceAfter);
   EXPECT_FALSE(popup->activeSelf());
   EXPECT_EQ(backdrop->gameObject()->activeSelf(), c.backdropShown);
-  if (c.backdropShown) EXPECT_EQ(backdrop->sortingOrder, 4);
+  if (c.backdropShown) {
+    EXPECT_EQ(backdrop->sortingOrder, 4);
+  }
   EXPECT_EQ(specialTip->activeSelf(), c.specialTipShown);
   EXPECT_EQ(world.dice->isTurnDecideBordingShow, c.rollOffWaits);
   EXPECT_EQ(Clicks(), 1);

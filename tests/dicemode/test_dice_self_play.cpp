@@ -4,7 +4,8 @@
 // The soak plays CHIPROW_DICE_SOAK_MATCHES matches in one process (20 when
 // unset, which keeps CI quick) and prints matches per second; from 200
 // matches on it also holds the resident memory after the last match to what
-// it was after the 100th:
+// it was after the 100th (not under AddressSanitizer, whose quarantine holds
+// freed memory):
 //   CHIPROW_DICE_SOAK_MATCHES=1000 tests_dicemode --gtest_filter='DiceSelfPlay.Soak*'
 #include <gtest/gtest.h>
 
@@ -26,6 +27,14 @@
 namespace {
 
 using core::GameStatus;
+
+// AddressSanitizer keeps freed memory in quarantine, so resident size tells
+// nothing of leaks there (its leak check at exit does).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentSizeMeansLeaks = false;
+#else
+constexpr bool kResidentSizeMeansLeaks = true;
+#endif
 
 // Resident memory of this process in kB, from /proc/self/status.
 long ResidentKb() {
@@ -154,7 +163,7 @@ TEST(DiceSelfPlay, Soak) {
   std::printf("dice soak: %d matches (%d won by the taps) in %.1f s, %.1f matches/s; VmRSS %ld kB after match 100, "
               "%ld kB after the last\n",
               matches, wins, seconds, matches / seconds, rssAt100, rssAtEnd);
-  if (matches >= 200) {
+  if (matches >= 200 && kResidentSizeMeansLeaks) {
     // A little allocator and page-cache slack; a leak per match would show far above it.
     EXPECT_LE(rssAtEnd - rssAt100, 2048);
   }

@@ -57,8 +57,7 @@ OnlineScene::OnlineScene(const std::string& baseUrl) {
   });
   ws = std::make_unique<net::WebSocketClient>(dispatcher);
 
-  engine::GameObject* services_ = scene->CreateObject("Services");
-  data = services_->AddComponent<core::PlayerDataManager>();
+  data = scene->CreateObject("PlayerData")->AddComponent<core::PlayerDataManager>();
   data->SetServerTime(clock.UtcNow());
 
   engine::GameObject* toastGo = scene->CreateObject("Toasts");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -32,6 +33,8 @@ struct Row {
   GameType gameType;
   std::vector<std::string> expected;  // calls, in order
 };
+
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
 class DispatchRow : public Dispatch, public ::testing::WithParamInterface<Row> {};
 

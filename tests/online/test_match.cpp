@@ -174,6 +174,101 @@ TEST_F(Match, AResumeTheServerDoesNotConfirmEndsTheMatch) {
   EXPECT_FALSE(world->socket->socket.has_value());
 }
 
+TEST_F(Match, DiceRollsAndBonusMovesReachTheOtherSideOnly) {
+  world->match->gameType = GameType::Dice;
+  world->socket->SendFindMatch("Paris");
+  peer->Send({{"request", protocol::out::kFindMatch}, {"lobby", "Paris"}, {"gameType", "dice"}});
+  ASSERT_TRUE(world->Until([&] { return world->match->gameType == GameType::Dice &&
+                                        world->match->currentOpponentType == OpponentType::vsPlayer; }));
+  world->socket->SendDiceRolled(R"({"diceInts":[2,5]})");
+  world->socket->SendBonusMove(R"({"lastPutCard":4})");
+  ASSERT_TRUE(world->Until([&] { return !peer->Of(protocol::in::kOpponentBonusMove).empty(); }));
+  EXPECT_EQ(peer->Of(protocol::in::kOpponentRolled).at(0).at("gameData"), R"({"diceInts":[2,5]})");
+  EXPECT_EQ(peer->Of(protocol::in::kOpponentBonusMove).at(0).at("gameData"), R"({"lastPutCard":4})");
+
+  peer->Send({{"request", protocol::out::kDiceRolled}, {"board", R"({"diceInts":[6,6]})"}});
+  peer->Send({{"request", protocol::out::kBonusMove}, {"board", "b"}});
+  ASSERT_TRUE(world->Until([&] { return Calls().Has("DiceGameManager.ApplyOpponentBonusMove(b)"); }));
+  EXPECT_TRUE(Calls().Has("DiceGameManager.ShowOpponentRoll(66,1)"));
+  EXPECT_FALSE(Calls().Has("DiceGameManager.ApplyOpponentBonusMove({")) << "the own moves do not come back";
+}
+
+TEST_F(Match, FriendRequestsRematchesAndTheFriendList) {
+  StartMatch();
+  world->socket->SendOpponentFriendRequest();
+  ASSERT_TRUE(world->Until([&] { return !peer->Of(protocol::in::kFriendRequestReceived).empty(); }));
+  EXPECT_EQ(peer->Of(protocol::in::kFriendRequestReceived).at(0).at("name"), "Guest");
+  EXPECT_TRUE(Calls().Has("DailyChallangeManager.AddProgressByType(7)"));
+
+  peer->Send({{"request", protocol::out::kFriendRequest}});
+  ASSERT_TRUE(world->Until([&] { return Calls().Has("CardGameManager.ShowAddFriendButton(0)"); }));
+
+  world->socket->SendGameOver(peer->guest.userId);
+  ASSERT_TRUE(world->Until([&] { return !peer->Of(protocol::in::kGameComplete).empty(); }));
+  world->socket->SendRematchRequest();
+  ASSERT_TRUE(world->Until([&] { return !peer->Of(protocol::in::kRematchOffer).empty(); }));
+  peer->Send({{"request", protocol::out::kRematchResponse}, {"answer", protocol::value::kReject}});
+  ASSERT_TRUE(world->Until([&] { return Calls().Has("UiManager.HideRematch"); }));
+  EXPECT_EQ(world->Toast(), online::kDeclinedToast);
+
+  peer->Send({{"request", protocol::out::kRematchRequest}});
+  ASSERT_TRUE(world->Until([&] { return world->Showing(world->ui->rematchRequestReceivedScreen); }));
+  Calls().Clear();
+  world->socket->SendRematchResponse(std::string(online::kAcceptAnswer));
+  ASSERT_TRUE(world->Until([&] { return Calls().Has("MatchingScreenManager.ShowMatched"); }));
+
+  world->socket->SendFriendListRequest();
+  EXPECT_TRUE(world->Until([&] { return Calls().Has("FriendPanelHandler.ShowFriendList(0)"); }));
+}
+
+TEST_F(Match, AFriendlyBattleFromInviteToMatch) {
+  world->socket->SendFriendlyBattleInvite(peer->guest.userId, GameType::Dice, "Rome");
+  ASSERT_TRUE(world->Until([&] { return !peer->Of(protocol::in::kBattleInvitation).empty(); }));
+  const json invite = peer->Of(protocol::in::kBattleInvitation).at(0);
+  EXPECT_EQ(invite.at("lobbyId"), "Rome");
+  EXPECT_EQ(invite.at("gameType"), "dice");
+  world->socket->SendFriendlyBattleCancel();
+  ASSERT_TRUE(world->Until([&] { return !peer->Of(protocol::in::kBattleWithdrawn).empty(); }));
+
+  peer->Send({{"request", protocol::out::kBattleInvite}, {"friend", me.userId}, {"lobby", "Rome"}, {"gameType", "card"}});
+  ASSERT_TRUE(world->Until([&] { return Calls().Has("FriendlyBattleScreenHandler.OnBattleRequestReceived"); }));
+  const std::string call = Calls().Matching("FriendlyBattleScreenHandler.OnBattleRequestReceived").at(0);
+  const std::string gameId = call.substr(call.find('(') + 1, call.size() - call.find('(') - 2);
+  world->socket->SendFriendlyBattleAnswer(gameId, std::string(online::kAcceptAnswer));
+  ASSERT_TRUE(world->Until([&] { return world->match->currentOpponentType == OpponentType::vsPlayer; }));
+  EXPECT_TRUE(world->match->isPlayingWithFriend);
+}
+
+TEST_F(Match, APrivateRoomFromCodeToMatch) {
+  world->socket->SendCreatePrivateRoom("card");
+  ASSERT_TRUE(world->Until([&] { return Calls().Has("PrivateRoomHandler.SetRoomCode"); }));
+  const std::string call = Calls().Matching("PrivateRoomHandler.SetRoomCode").at(0);
+  const std::string code = call.substr(call.find('(') + 1, 6);
+  world->socket->SendLeavePrivateRoom(code);
+  peer->Send({{"request", protocol::out::kJoinRoom}, {"roomCode", code}});
+  ASSERT_TRUE(world->Until([&] { return !peer->Of(protocol::in::kRoomError).empty(); })) << "the room was left";
+
+  peer->Send({{"request", protocol::out::kCreateRoom}, {"gameType", "dice"}});
+  ASSERT_TRUE(world->Until([&] { return !peer->Of(protocol::in::kRoomCreated).empty(); }));
+  world->socket->SendJoinPrivateRoom("000000");
+  ASSERT_TRUE(world->Until([&] { return Calls().Has("PrivateRoomHandler.OnRoomError"); }));
+  world->socket->SendJoinPrivateRoom(peer->Of(protocol::in::kRoomCreated).at(0).at("roomCode"));
+  ASSERT_TRUE(world->Until([&] { return world->match->currentOpponentType == OpponentType::vsPlayer; }));
+  EXPECT_EQ(world->match->gameType, GameType::Dice);
+  EXPECT_TRUE(world->match->isPlayingWithFriend);
+}
+
+TEST_F(Match, TheProfileUpdateCarriesTheStoredNameAndAvatar) {
+  world->data->SetPlayerName("Nova");
+  world->data->SetAvatarIndex(6);
+  world->socket->SendProfileUpdate();
+  StartMatch();
+  const json found = peer->Of(protocol::in::kMatchFound).at(0);
+  const json mine = found.at("player").at("userId") == me.userId ? found.at("player") : found.at("opponent");
+  EXPECT_EQ(mine.at("name"), "Nova");
+  EXPECT_EQ(mine.at("profile"), 6);
+}
+
 long ResidentKilobytes() {
   std::ifstream statm("/proc/self/statm");
   long pages = 0, resident = 0;

@@ -78,16 +78,35 @@ util::Json Message(std::string_view kind) {
 
 }  // namespace
 
+// Every kind text is the kind member's quoted name, a colon and a quote,
+// then the kind and a closing quote.
+constexpr std::string_view kKindPrefix = R"("request":")";
+static_assert([] {
+  for (std::string_view text : kIncomingKindTexts) {
+    if (!text.starts_with(kKindPrefix) || !text.ends_with('"')) return false;
+  }
+  return true;
+}());
+
 IncomingKind FindIncomingKind(std::string_view frame) {
-  for (std::size_t row = 0; row < kIncomingKindCount; ++row) {
-    const auto kind = static_cast<IncomingKind>(row);
-    if (kind == kLowerCasedKind) {
-      if (Lower(frame).find(kIncomingKindTexts[row]) != std::string::npos) return kind;
-    } else if (frame.find(kIncomingKindTexts[row]) != std::string_view::npos) {
-      return kind;
+  // The kind texts a frame contains are exactly those that start where the
+  // prefix occurs, so one pass over the prefix's places finds them all; the
+  // earliest row among them wins, as if every row were tested in order.
+  const auto lowerCased = static_cast<std::size_t>(kLowerCasedKind);
+  std::size_t best = kIncomingKindCount;
+  for (auto at = frame.find(kKindPrefix); at != std::string_view::npos; at = frame.find(kKindPrefix, at + 1)) {
+    const std::string_view rest = frame.substr(at);
+    for (std::size_t row = 0; row < best; ++row) {
+      if (row != lowerCased && rest.starts_with(kIncomingKindTexts[row])) {
+        best = row;
+        break;
+      }
     }
   }
-  return IncomingKind::None;
+  if (best > lowerCased && Lower(frame).find(kIncomingKindTexts[lowerCased]) != std::string::npos) {
+    return kLowerCasedKind;
+  }
+  return static_cast<IncomingKind>(best);
 }
 
 void WebSocketHandler::OnSocketMessage(const std::string& text) {
