@@ -1,6 +1,7 @@
 #include "bot/bot_card.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "core/cards/card_value_table.h"
@@ -54,32 +55,49 @@ NearbyColliders::NearbyColliders(const engine::Physics& physics) {
   // An unbounded sphere meets every collider: all of them, in the physics' order.
   const auto all = physics.OverlapSphere({0, 0, 0}, std::numeric_limits<float>::infinity());
   entries_.reserve(all.size());
+  positions_.reserve(all.size());
   for (engine::CircleCollider2D* c : all) {
-    const engine::Vec3 at = c->WorldCenter();
-    entries_.push_back({at.x, at.y, c->WorldRadius(), engine::LayerMask(c->gameObject()->layer), c->gameObject()});
+    // As the collider places its circle: offset and radius follow the scale.
+    const engine::Transform& t = c->transform();
+    const engine::Vec3 at = t.position();
+    const engine::Vec3 scale = t.lossyScale();
+    const Entry entry{at.x + c->offset.x * scale.x, at.y + c->offset.y * scale.y, c->radius * std::abs(scale.x),
+                      c->gameObject()};
+    entries_.push_back(entry);
+    positions_.emplace(c->gameObject(), at);
+    const int bit = engine::LayerMask(c->gameObject()->layer);
+    auto layer = std::find_if(layers_.begin(), layers_.end(), [bit](const Layer& l) { return l.bit == bit; });
+    if (layer == layers_.end()) layer = layers_.insert(layers_.end(), Layer{bit, {}});
+    layer->entries.push_back(entry);
   }
 }
 
-template <typename Visit>
-void NearbyColliders::ForEachNear(const core::BordCard& cell, int layerMask, Visit&& visit) const {
-  const engine::Vec3 at = cell.transform().position();
-  for (const Entry& e : entries_) {
-    if (!(layerMask & e.layerBit)) continue;
-    const float dx = e.x - at.x, dy = e.y - at.y;
-    const float r = kCardProximityRadius + e.radius;
-    if (dx * dx + dy * dy <= r * r) visit(e);
-  }
+bool NearbyColliders::Near(const Entry& e, engine::Vec3 at) {
+  const float dx = e.x - at.x, dy = e.y - at.y;
+  const float r = kCardProximityRadius + e.radius;
+  return dx * dx + dy * dy <= r * r;
+}
+
+engine::Vec3 NearbyColliders::PositionOf(const core::BordCard& cell) const {
+  const auto known = positions_.find(cell.gameObject());
+  return known != positions_.end() ? known->second : cell.transform().position();
 }
 
 int NearbyColliders::Count(const core::BordCard& cell, int layerMask) const {
+  const engine::Vec3 at = PositionOf(cell);
   int n = 0;
-  ForEachNear(cell, layerMask, [&n](const Entry&) { ++n; });
+  for (const Layer& layer : layers_) {
+    if (!(layerMask & layer.bit)) continue;
+    for (const Entry& e : layer.entries) n += Near(e, at) ? 1 : 0;
+  }
   return n;
 }
 
 void NearbyColliders::Collect(const core::BordCard& cell, std::vector<engine::Ref<engine::GameObject>>& out) const {
   out.clear();
-  ForEachNear(cell, engine::Physics::kAllLayers, [&out](const Entry& e) { out.emplace_back(e.object); });
+  const engine::Vec3 at = PositionOf(cell);
+  for (const Entry& e : entries_)
+    if (Near(e, at)) out.emplace_back(e.object);
 }
 
 core::BordCard* BestJokerCell(const std::vector<engine::Ref<core::BordCard>>& candidates,

@@ -3,6 +3,7 @@
 // jokers scored by the chips around a cell, ordinary cards by everything
 // around their first two free cells. Offline the human's chips carry owner
 // code 1 and the computer's 2.
+#include <unordered_map>
 #include <vector>
 
 #include "cardmode/ui_card_property.h"
@@ -62,12 +63,20 @@ class NearbyColliders {
  private:
   struct Entry {
     float x, y, radius;
-    int layerBit;
     engine::GameObject* object;
   };
-  template <typename Visit>
-  void ForEachNear(const core::BordCard& cell, int layerMask, Visit&& visit) const;
-  std::vector<Entry> entries_;
+  // The colliders of one layer, for the counts by layer.
+  struct Layer {
+    int bit;
+    std::vector<Entry> entries;
+  };
+  static bool Near(const Entry& e, engine::Vec3 at);
+  engine::Vec3 PositionOf(const core::BordCard& cell) const;
+
+  std::vector<Entry> entries_;  // in the physics' order
+  std::vector<Layer> layers_;
+  // Where each collider's object stands (a cell's collider is on the cell).
+  std::unordered_map<const engine::GameObject*, engine::Vec3> positions_;
 };
 
 // Of the candidates, the first with the most colliders of layerMask near it;

@@ -12,6 +12,7 @@
 #include "core/feedback/sound_manager.h"
 #include "core/match/game_manager.h"
 #include "core/player_data/player_data_manager.h"
+#include "dicemode/dice_game_manager.h"
 #include "lobby/monetisation/main_ad_manager.h"
 #include "lobby/notify/analytics_manager.h"
 #include "lobby/screens/ui_manager.h"
@@ -134,8 +135,13 @@ void CardGameManager::StartGame() {
   match->dummyTime = GameManager::kMainTurnSeconds;
   match->bufferTime = GameManager::kExtraTurnSeconds;
 
-  // 7. The match screen in front, the board fitted to it.
+  // 7. The match screen in front, the board fitted to it; the dice match's
+  // screen and board make way.
+  if (auto* dice = dicemode::DiceGameManager::instance; dice && dice->diceBoard) {
+    dice->diceBoard->gameObject()->SetActive(false);
+  }
   if (screens) {
+    SetActive(screens->gameplayDiceScreen, false);
     SetActive(screens->gameplayCardScreen, true);
     SetActive(screens->homeScreen, false);
     SetActive(screens->headerObject, false);

@@ -154,7 +154,7 @@ engine::Routine UiCardProperty::HandHintRoutine() {
   engine::GameObject* row = gameObject()->parent();
   if (!tutorial || !row || row->children().empty()) co_return;
   const int pick = scene().random().Range(0, static_cast<int>(row->children().size()));
-  const engine::Vec3 at = row->Child(pick)->transform().position();
+  const engine::Vec3 at = core::WorldPositionOf(row->Child(pick)->transform());
   tutorial->ShowTutorialPopup(kHandHintTitle, kHandHintBody, false, kHandHintOkLabel);
   tutorial->MoveTutorialPopup(kHandHintPopup.x, kHandHintPopup.y);
   for (const auto& canvas : tutorial->cardInHandObjectCanvases) {

@@ -440,9 +440,7 @@ engine::Routine DiceGameManager::FinishTurnDecide(bool localStarts) {
     }
     tutorial->MoveTutorialPopup(0, -250);
     ShowBackdrop(3);
-    if (tutorial->diceObjectCanvases.size() > 1 && tutorial->diceObjectCanvases[1]) {
-      tutorial->ShowHandPointers({core::WorldPositionOf(tutorial->diceObjectCanvases[1]->transform())});
-    }
+    if (rollButton) tutorial->ShowHandPointers({core::WorldPositionOf(rollButton->transform())});
   }
 
   co_await engine::Wait(kRollButtonAfterPlaySeconds);

@@ -4,7 +4,8 @@
 //
 // The soak plays CHIPROW_CARD_SOAK_MATCHES matches in one process (20 when
 // unset) and prints matches per second; from 200 matches on it also holds the
-// resident memory after the last match to what it was after the 100th:
+// resident memory after the last match to what it was after the 100th
+// (not under AddressSanitizer):
 //   CHIPROW_CARD_SOAK_MATCHES=1000 tests_bot --gtest_filter='CardSelfPlay.Soak'
 #include <gtest/gtest.h>
 
@@ -51,6 +52,12 @@ class LogCount {
   ~LogCount() { util::Log::ResetSink(); }
   int errors = 0, warnings = 0;
 };
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 bool Ended(GameStatus s) { return s == GameStatus::WIN || s == GameStatus::OVER; }
 
@@ -111,7 +118,9 @@ TEST(CardSelfPlay, Soak) {
               matches, wins, static_cast<double>(moves) / matches, gameSeconds / matches, seconds, matches / seconds,
               rssAt100, rssAtEnd);
   EXPECT_EQ(log.errors, 0);
-  if (matches >= 200) {
+  // AddressSanitizer holds freed blocks in its quarantine, so resident memory
+  // there says nothing about leaks (its leak check runs at exit instead).
+  if (matches >= 200 && !kAddressSanitizer) {
     // Allocator and page slack; a leak of one match's objects would show far above it.
     EXPECT_LE(rssAtEnd - rssAt100, 2048);
   }

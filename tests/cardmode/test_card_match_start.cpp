@@ -124,6 +124,7 @@ TEST(CardMatchStart, TheScreenIsSetUpForAFreshMatch) {
   world.prefs.SetInt(core::kMatchMoveCountKey, 12);
   world.screens->homeScreen->SetActive(true);
   world.screens->gameplayCardScreen->SetActive(false);
+  world.screens->gameplayDiceScreen = world.scene->CreateObject("DiceMatchScreen");
   world.reconnectBanner->gameObject()->SetActive(true);
   world.StartPractice();
 
@@ -136,6 +137,7 @@ TEST(CardMatchStart, TheScreenIsSetUpForAFreshMatch) {
   ASSERT_TRUE(world.cards->currentGameHistoryData);
   EXPECT_TRUE(world.cards->currentGameHistoryData->turns.empty());
   EXPECT_TRUE(world.screens->gameplayCardScreen->activeSelf());
+  EXPECT_FALSE(world.screens->gameplayDiceScreen->activeSelf()) << "a dice match left behind makes way";
   EXPECT_FALSE(world.screens->homeScreen->activeSelf());
   EXPECT_FALSE(world.screens->matchmakingScreen->activeSelf());
   EXPECT_TRUE(world.cards->gameContainerObject->activeSelf());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cardmode/card_match_fixture.h"
+#include "platform/engine/camera.h"
 
 namespace {
 
@@ -175,6 +176,8 @@ TEST_F(HandRowTest, TapsOutsideTheLocalTurnOrPlayAreIgnored) {
 }
 
 TEST_F(HandRowTest, TheHandHintFollowsTheFifthCardOfAPracticeDeal) {
+  // Off the origin, so a card's canvas position and its world position differ.
+  world.scene->CreateObject("Camera")->AddComponent<engine::Camera>()->transform().localPosition = {2, -3, -10};
   world.prefs.SetInt(core::kCardTutorialStepKey, 0);
   world.StartPractice(true);
   // The fifth card's slide ends at 0.8 + 0.3 s; the hint follows 0.2 + 1.5 s later.
@@ -188,8 +191,8 @@ TEST_F(HandRowTest, TheHandHintFollowsTheFifthCardOfAPracticeDeal) {
   ASSERT_EQ(world.tutorial->pointers.size(), 1u);
   bool atACard = false;
   for (engine::GameObject* card : world.RowCards())
-    atACard = atACard || card->transform().position() == world.tutorial->pointers[0];
-  EXPECT_TRUE(atACard);
+    atACard = atACard || core::WorldPositionOf(card->transform()) == world.tutorial->pointers[0];
+  EXPECT_TRUE(atACard) << "the pointer takes the card's world position";
   EXPECT_EQ(world.CardTutorialStep(), 1);
   world.RunUntil(6);
   EXPECT_EQ(world.tutorial->popups.size(), 1u) << "only the fifth card starts it";

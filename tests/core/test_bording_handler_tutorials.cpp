@@ -83,15 +83,27 @@ class Tutorials : public ::testing::Test {
     }
   }
 
+  static engine::Vec2 UiOnScreen(const engine::GameObject& go) {
+    const engine::Vec3 p = go.transform().position();
+    return ui::CanvasToScreen(*go.canvas(), {p.x, p.y});
+  }
+
   // Where the shown pointer hands stand on the screen, in hand order.
   std::vector<engine::Vec2> PointersOnScreen() const {
     std::vector<engine::Vec2> out;
-    for (const auto& hand : tutorial->handObj) {
-      if (!hand || !hand->activeInHierarchy()) continue;
-      const engine::Vec3 p = hand->transform().position();
-      out.push_back(ui::CanvasToScreen(*hand->canvas(), {p.x, p.y}));
-    }
+    for (const auto& hand : tutorial->handObj)
+      if (hand && hand->activeInHierarchy()) out.push_back(UiOnScreen(*hand));
     return out;
+  }
+
+  // The object draws in one of the highlight canvases, and that canvas above
+  // the backdrop.
+  void ExpectLifted(const engine::GameObject& go, const std::vector<engine::Ref<ui::Canvas>>& canvases) {
+    const ui::Canvas* own = go.canvas();
+    const bool highlighted = std::any_of(canvases.begin(), canvases.end(),
+                                         [own](const engine::Ref<ui::Canvas>& c) { return c.get() == own; });
+    EXPECT_TRUE(highlighted) << go.name << " is not in a highlight canvas";
+    EXPECT_GT(own->SortKey(), tutorial->blackBg->SortKey()) << go.name << " draws under the backdrop";
   }
 
   engine::Vec2 OnScreen(const core::BordCard& cell) {
@@ -123,7 +135,13 @@ class Tutorials : public ::testing::Test {
     ASSERT_TRUE(AdvanceUntil([this] { return CardStep() == 1; }, 8)) << "the hand hint did not come";
     ExpectPopup({0, -350}, false, 3);
     ExpectCanvases(tutorial->cardInHandObjectCanvases, core::kTutorialRaisedSortingLayer, 4);
-    EXPECT_EQ(PointersOnScreen().size(), 1u);
+    ASSERT_FALSE(cards->playerHandCards.empty());
+    for (const auto& card : cards->playerHandCards) ExpectLifted(*card->gameObject(), tutorial->cardInHandObjectCanvases);
+    const std::vector<engine::Vec2> pointers = PointersOnScreen();
+    ASSERT_EQ(pointers.size(), 1u);
+    const bool onACard = std::any_of(cards->playerHandCards.begin(), cards->playerHandCards.end(),
+                                     [&](const auto& card) { return Near(pointers[0], UiOnScreen(*card->gameObject())); });
+    EXPECT_TRUE(onACard) << "the pointer is not on a hand card";
 
     ASSERT_TRUE(AdvanceUntil([this] { return match->Status == GameStatus::PLAYING; }, 8));
     ASSERT_TRUE(match->isMyTurn);
@@ -195,6 +213,11 @@ TEST_F(Tutorials, AFirstPracticeDiceMatchWalksThroughEveryStep) {
   ASSERT_TRUE(AdvanceUntil([this] { return DiceStep() == 3; }, 6));
   ExpectPopup({0, -250}, false, 3);
   ExpectCanvases(tutorial->diceObjectCanvases, core::kTutorialRaisedSortingLayer, 4);
+  ExpectLifted(*dice->rollButton, tutorial->diceObjectCanvases);
+  ExpectLifted(*dice->dicePlayer1->gameObject(), tutorial->diceObjectCanvases);
+  const std::vector<engine::Vec2> pointers = PointersOnScreen();
+  ASSERT_EQ(pointers.size(), 1u);
+  EXPECT_TRUE(Near(pointers[0], UiOnScreen(*dice->rollButton))) << "the pointer is not on the roll button";
 
   ASSERT_TRUE(AdvanceUntil([this] { return dice->rollButton->activeInHierarchy(); }, 3));
   ASSERT_TRUE(Tap(dice->rollButton.get()));

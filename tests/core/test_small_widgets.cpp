@@ -86,7 +86,7 @@ TEST_F(WidgetTest, AReceivedRematchRequestCountsDownThenDeclinesOnce) {
   EXPECT_TRUE(answers->answers.empty());
   RunUntil(10.1);
   EXPECT_EQ(timer->timerText->text, core::RematchTimerScript::kEndText);
-  EXPECT_EQ(answers->answers, std::vector<std::string>{core::RematchTimerScript::kDeclineAnswer});
+  EXPECT_EQ(answers->answers, std::vector<std::string>{"reject"}) << "the answer the server knows for a decline";
   EXPECT_EQ(toastText->text, core::RematchTimerScript::kTimeoutText);
   EXPECT_EQ(bubbles->said.back(), "hide");
   EXPECT_EQ(bubbles->said[1], std::string("player:") + core::RematchTimerScript::kDeclineText);

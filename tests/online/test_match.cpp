@@ -245,6 +245,9 @@ TEST_F(Match, APrivateRoomFromCodeToMatch) {
   const std::string call = Calls().Matching("PrivateRoomHandler.SetRoomCode").at(0);
   const std::string code = call.substr(call.find('(') + 1, 6);
   world->socket->SendLeavePrivateRoom(code);
+  // The server answers this one after the leave, on the same connection.
+  world->socket->SendFriendListRequest();
+  ASSERT_TRUE(world->Until([&] { return Calls().Has("FriendPanelHandler.ShowFriendList"); }));
   peer->Send({{"request", protocol::out::kJoinRoom}, {"roomCode", code}});
   ASSERT_TRUE(world->Until([&] { return !peer->Of(protocol::in::kRoomError).empty(); })) << "the room was left";
 
@@ -322,7 +325,10 @@ TEST_F(Match, TenThousandRelayedTurnsKeepOrderAndMemory) {
   }
   const long growth = ResidentKilobytes() - warm;
   std::printf("soak: %d relayed turns, resident memory %+ld KiB since turn 1000\n", kTurns, growth);
+#if !defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer holds freed memory back on purpose; its leak check at exit stands in then.
   EXPECT_LT(growth, 512);
+#endif
 }
 
 }  // namespace

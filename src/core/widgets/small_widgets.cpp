@@ -219,7 +219,7 @@ void RematchTimerScript::RunOut() {
   } else {
     if (auto* toast = NotificationHandler::Instance) toast->ShowToast(kTimeoutText);
     if (screens) screens->ShowPlayerBubble(kDeclineText);
-    if (auto* socket = online::WebSocketHandler::instance) socket->SendRematchResponse(kDeclineAnswer);
+    if (auto* socket = online::WebSocketHandler::instance) socket->SendRematchResponse(std::string(kDeclineAnswer));
   }
   if (screens) screens->HideRematch();
 }

@@ -4,6 +4,7 @@
 // button; none carries game state.
 #include <string>
 
+#include "online/messages/wire_texts.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/tween.h"
 #include "platform/ui/canvas.h"
@@ -169,7 +170,7 @@ class RematchTimerScript : public engine::Component {
   static constexpr const char* kTimeoutText = "The rematch request timed out";
   static constexpr const char* kEndText = "0";
   // The answer a timed-out request sends.
-  static constexpr const char* kDeclineAnswer = "decline";
+  static constexpr std::string_view kDeclineAnswer = online::kRejectAnswer;
 
   const char* TypeName() const override { return "RematchTimerScript"; }
   void Reflect(engine::Reflector& r) override {

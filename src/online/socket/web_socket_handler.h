@@ -107,7 +107,7 @@ class WebSocketHandler : public engine::Component {
   // The whole seconds of the version reply's timings.
   void ApplyIntervals(const Intervals& intervals);
   // The app goes to the background (true) or comes back (false).
-  void OnApplicationPause(bool pause);
+  void OnApplicationPause(bool pause) override;
 
   // Connection events; the transport calls them on the main thread.
   void OnSocketOpen();

@@ -44,6 +44,8 @@ class Component : public Object {
   virtual void Update() {}
   virtual void LateUpdate() {}
   virtual void OnDestroy() {}
+  // The app lost (true) or regained (false) the foreground.
+  virtual void OnApplicationPause(bool /*paused*/) {}
   // Operations that scene files bind to buttons, by name. With dryRun it only
   // tells whether the name exists (the loader checks bindings with it).
   virtual bool CallMethod(std::string_view /*name*/, bool /*dryRun*/ = false) { return false; }

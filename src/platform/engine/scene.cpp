@@ -489,6 +489,14 @@ void Scene::Tick(float unscaledDelta, const InputEvents& input) {
 
   input_->Process(input);
 
+  if (input.paused || input.resumed) {
+    const bool paused = input.paused;
+    for (size_t i = 0; i < components_.size(); ++i) {
+      Component* c = components_[i];
+      if (c->awoken_ && !c->destroyed_ && c->enabled_ && c->gameObject_->activeInHierarchy_) c->OnApplicationPause(paused);
+    }
+  }
+
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];
     if (c->started_ && !c->destroyed_ && c->enabled_ && c->gameObject_->activeInHierarchy_) c->Update();

@@ -181,6 +181,9 @@ class SessionImpl final : public WebSocketSession {
   void OnConnect(beast::error_code ec) {
     if (finished_) return;
     if (ec) return Fail("cannot connect: " + ec.message());
+    // Turn messages are small and latency matters more than packing them.
+    beast::error_code nodelayError;
+    beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), nodelayError);
     if constexpr (kSecure) {
       SSL* ssl = ws_.next_layer().native_handle();
       if (!SSL_set_tlsext_host_name(ssl, url_.host.c_str())) return Fail("cannot set the TLS server name");
