@@ -136,11 +136,13 @@ class Tutorials : public ::testing::Test {
     ExpectPopup({0, -350}, false, 3);
     ExpectCanvases(tutorial->cardInHandObjectCanvases, core::kTutorialRaisedSortingLayer, 4);
     ASSERT_FALSE(cards->playerHandCards.empty());
-    for (const auto& card : cards->playerHandCards) ExpectLifted(*card->gameObject(), tutorial->cardInHandObjectCanvases);
+    for (const auto& card : cards->playerHandCards)
+      ExpectLifted(*card->gameObject(), tutorial->cardInHandObjectCanvases);
     const std::vector<engine::Vec2> pointers = PointersOnScreen();
     ASSERT_EQ(pointers.size(), 1u);
-    const bool onACard = std::any_of(cards->playerHandCards.begin(), cards->playerHandCards.end(),
-                                     [&](const auto& card) { return Near(pointers[0], UiOnScreen(*card->gameObject())); });
+    const bool onACard =
+        std::any_of(cards->playerHandCards.begin(), cards->playerHandCards.end(),
+                    [&](const auto& card) { return Near(pointers[0], UiOnScreen(*card->gameObject())); });
     EXPECT_TRUE(onACard) << "the pointer is not on a hand card";
 
     ASSERT_TRUE(AdvanceUntil([this] { return match->Status == GameStatus::PLAYING; }, 8));
