@@ -261,6 +261,23 @@ void BM_DispatchFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DispatchFrame)->DenseRange(0, static_cast<int>(online::kIncomingKindCount) - 1);
 
+// What the dispatch itself costs: the ordered substring tests and the parse,
+// without the work the kind's handler then does with the record.
+void BM_RecogniseAndParse(benchmark::State& state) {
+  const auto frames = FrameOfEachKind();
+  const std::string& frame = frames[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(std::string(online::kIncomingKindTexts[static_cast<std::size_t>(state.range(0))]));
+  for (auto _ : state) {
+    const online::IncomingKind kind = online::FindIncomingKind(frame);
+    util::Json parsed;
+    const bool ok = util::ParseJson(frame, parsed);
+    benchmark::DoNotOptimize(kind);
+    benchmark::DoNotOptimize(ok);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * frame.size()));
+}
+BENCHMARK(BM_RecogniseAndParse)->DenseRange(0, static_cast<int>(online::kIncomingKindCount) - 1);
+
 void BM_SendTurn(benchmark::State& state) {
   LocalServer server;
   GameSide game;
