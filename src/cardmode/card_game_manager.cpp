@@ -11,6 +11,7 @@
 #include "core/emot_manager.h"
 #include "core/feedback/sound_manager.h"
 #include "core/match/game_manager.h"
+#include "core/match/turn_display.h"
 #include "core/player_data/player_data_manager.h"
 #include "dicemode/dice_game_manager.h"
 #include "lobby/monetisation/main_ad_manager.h"
@@ -19,8 +20,6 @@
 #include "platform/engine/animator.h"
 #include "platform/engine/scene.h"
 #include "platform/util/random.h"
-#include "platform/engine/tween.h"
-#include "platform/ui/selectable.h"
 #include "platform/util/log.h"
 
 namespace cardmode {
@@ -54,14 +53,6 @@ void SetText(const engine::Ref<ui::Text>& text, const std::string& value) {
   if (text) text->text = value;
 }
 
-void SetButtonInteractable(engine::GameObject* object, bool on) {
-  if (auto* button = object->GetComponent<ui::Selectable>()) button->interactable = on;
-}
-
-void SetChildActive(engine::GameObject* object, int child, bool on) {
-  if (engine::GameObject* c = object->Child(child)) c->SetActive(on);
-}
-
 }  // namespace
 
 void CardGameManager::Awake() { instance = this; }
@@ -90,17 +81,7 @@ void CardGameManager::StartGame() {
   const bool online = opponent == OpponentType::vsPlayer;
 
   // 1. Table emblem and pending experience: only a known stake table pays.
-  if (practice) {
-    SetObjectActive(lobbyImage, false);
-  } else if (screens && !screens->IsLobbyUnknown()) {
-    if (data) data->SetPendingXp(data->GetPendingXp() + kXpPerMatch);
-    if (lobbyImage) {
-      lobbyImage->sprite = screens->GetCurrentLobby().lobbyCityIcon;
-      lobbyImage->gameObject()->SetActive(true);
-    }
-  } else {
-    SetObjectActive(lobbyImage, false);
-  }
+  core::ShowTableEmblem(lobbyImage.get(), practice, kXpPerMatch);
 
   // 2. Per-match counters.
   match->SetEmoteChallengeCounted(0);
@@ -276,48 +257,20 @@ void CardGameManager::RefreshTurnIndicators() {
 }
 
 void CardGameManager::UpdateTurnTimer(float time, bool mainPhase) {
-  const GameManager* match = GameManager::instance;
-  auto* screens = lobby::UiManager::instance;
-  if (!match) return;
-  ui::Image* ring = match->isMyTurn ? playerTimerImage.get() : opponentTimerImage.get();
-  if (!ring) return;
-  if (screens) {
-    const std::string& sprite = mainPhase ? screens->timerGreenSprite : screens->timerRedSprite;
-    if (ring->sprite != sprite) ring->sprite = sprite;
-  }
-  const float full = mainPhase ? GameManager::kMainTurnSeconds : GameManager::kExtraTurnSeconds;
-  ring->fillAmount = time / full;
+  core::UpdateTurnTimer(playerTimerImage.get(), opponentTimerImage.get(), time, mainPhase);
 }
 
 void CardGameManager::ShowConnectionBanner(bool isDisconnect, bool show, bool animate) {
-  engine::Transform* banner = isDisconnect ? opponentDisconnectRt.get() : opponentReconnectRt.get();
-  engine::Transform* other = isDisconnect ? opponentReconnectRt.get() : opponentDisconnectRt.get();
-  if (!banner) return;
-  if (other && other->gameObject()->activeSelf()) other->gameObject()->SetActive(false);
-  scene().tweens().KillTarget(banner);
   engine::Ref<CardGameManager> self(this);
-  if (!show) {
-    if (animate) {
-      engine::DOAnchorPos(*banner, kBannerHidden, kBannerSlideSeconds)->OnComplete([self, isDisconnect] {
-        if (!self) return;
-        if (isDisconnect)
-          self->HideDisconnectBanner();
-        else
-          self->HideReconnectBanner();
-      });
-    } else {
-      banner->anchoredPosition = kBannerHidden;
-      banner->gameObject()->SetActive(false);
-    }
-    return;
-  }
-  if (!banner->gameObject()->activeSelf()) banner->gameObject()->SetActive(true);
-  if (animate) {
-    banner->anchoredPosition = kBannerHidden;
-    engine::DOAnchorPos(*banner, kBannerShown, kBannerSlideSeconds);
-  } else {
-    banner->anchoredPosition = kBannerShown;
-  }
+  core::ShowConnectionBanner(isDisconnect ? opponentDisconnectRt.get() : opponentReconnectRt.get(),
+                             isDisconnect ? opponentReconnectRt.get() : opponentDisconnectRt.get(), show, animate,
+                             {kBannerHidden, kBannerShown, kBannerSlideSeconds}, [self, isDisconnect] {
+                               if (!self) return;
+                               if (isDisconnect)
+                                 self->HideDisconnectBanner();
+                               else
+                                 self->HideReconnectBanner();
+                             });
 }
 
 void CardGameManager::ScheduleReconnectBannerHide() {
@@ -330,32 +283,13 @@ engine::Routine CardGameManager::ReconnectBannerHideRoutine() {
   ShowConnectionBanner(false, false, true);
 }
 
-void CardGameManager::HideDisconnectBanner() {
-  if (opponentDisconnectRt) opponentDisconnectRt->gameObject()->SetActive(false);
-}
+void CardGameManager::HideDisconnectBanner() { core::HideBanner(opponentDisconnectRt.get()); }
 
-void CardGameManager::HideReconnectBanner() {
-  if (opponentReconnectRt) opponentReconnectRt->gameObject()->SetActive(false);
-}
+void CardGameManager::HideReconnectBanner() { core::HideBanner(opponentReconnectRt.get()); }
 
-void CardGameManager::ShowAddFriendButton(bool show) {
-  if (!opponentAddFriendObj) return;
-  engine::GameObject* button = opponentAddFriendObj.get();
-  button->SetActive(show);
-  if (!show) return;
-  SetButtonInteractable(button, true);
-  SetChildActive(button, 0, true);
-  SetChildActive(button, 1, false);
-}
+void CardGameManager::ShowAddFriendButton(bool show) { core::ShowAddFriendButton(opponentAddFriendObj.get(), show); }
 
-void CardGameManager::ShowFriendRequestSent() {
-  if (!opponentAddFriendObj) return;
-  engine::GameObject* button = opponentAddFriendObj.get();
-  button->SetActive(true);
-  SetChildActive(button, 0, false);
-  SetChildActive(button, 1, true);
-  SetButtonInteractable(button, false);
-}
+void CardGameManager::ShowFriendRequestSent() { core::ShowFriendRequestSent(opponentAddFriendObj.get()); }
 
 // ------------------------------------------------------------ online
 

@@ -15,6 +15,7 @@
 #include "core/feedback/notification_handler.h"
 #include "core/feedback/sound_manager.h"
 #include "core/match/game_manager.h"
+#include "core/match/turn_display.h"
 #include "core/player_data/date_time.h"
 #include "core/player_data/player_data_manager.h"
 #include "lobby/monetisation/main_ad_manager.h"
@@ -25,7 +26,6 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/tween.h"
 #include "platform/storage/preference_store.h"
-#include "platform/ui/selectable.h"
 #include "platform/util/log.h"
 #include "platform/util/random.h"
 
@@ -226,7 +226,6 @@ void DiceGameManager::StartGame() {
     return;
   }
   auto* screens = lobby::UiManager::instance;
-  auto* data = core::PlayerDataManager::Instance;
   auto* tutorial = core::BordingHandler::instance;
   const OpponentType opponent = match->currentOpponentType;
   const bool practice = opponent == OpponentType::vsComputer;
@@ -243,17 +242,7 @@ void DiceGameManager::StartGame() {
   }
 
   // 1. Table icon and pending experience: only a known stake table pays.
-  if (practice) {
-    SetObjectActive(lobbyImage, false);
-  } else if (screens && !screens->IsLobbyUnknown()) {
-    if (data) data->SetPendingXp(data->GetPendingXp() + kXpPerMatch);
-    if (lobbyImage) {
-      lobbyImage->sprite = screens->GetCurrentLobby().lobbyCityIcon;
-      lobbyImage->gameObject()->SetActive(true);
-    }
-  } else {
-    SetObjectActive(lobbyImage, false);
-  }
+  core::ShowTableEmblem(lobbyImage.get(), practice, kXpPerMatch);
 
   // 2. Per-match counters.
   match->SetEmoteChallengeCounted(0);
@@ -470,16 +459,7 @@ void DiceGameManager::RefreshTurnIndicators() {
 }
 
 void DiceGameManager::UpdateTurnTimer(float time, bool mainPhase) {
-  const GameManager* match = GameManager::instance;
-  if (!match) return;
-  ui::Image* ring = match->isMyTurn ? playerTimerImage.get() : opponentTimerImage.get();
-  if (!ring) return;
-  if (auto* screens = lobby::UiManager::instance) {
-    const std::string& sprite = mainPhase ? screens->timerGreenSprite : screens->timerRedSprite;
-    if (ring->sprite != sprite) ring->sprite = sprite;
-  }
-  const float full = mainPhase ? GameManager::kMainTurnSeconds : GameManager::kExtraTurnSeconds;
-  ring->fillAmount = time / full;
+  core::UpdateTurnTimer(playerTimerImage.get(), opponentTimerImage.get(), time, mainPhase);
 }
 
 // ------------------------------------------------------------ dice holders and faces
@@ -975,62 +955,25 @@ void DiceGameManager::RecordMove(const std::string& playerId, int cell, bool rem
 // ------------------------------------------------------------ banners and add-friend button
 
 void DiceGameManager::ShowConnectionBanner(bool isDisconnect, bool show, bool animate) {
-  engine::Transform* banner = isDisconnect ? opponentDisconnectRt.get() : opponentReconnectRt.get();
-  engine::Transform* other = isDisconnect ? opponentReconnectRt.get() : opponentDisconnectRt.get();
-  if (!banner) return;
-  if (other && other->gameObject()->activeSelf()) other->gameObject()->SetActive(false);
-  scene().tweens().KillTarget(banner);
   engine::Ref<DiceGameManager> self(this);
-  if (!show) {
-    if (animate) {
-      engine::DOAnchorPos(*banner, kBannerHidden, kBannerSlideSeconds)->OnComplete([self, isDisconnect] {
-        if (!self) return;
-        if (isDisconnect)
-          self->HideDisconnectBanner();
-        else
-          self->HideReconnectBanner();
-      });
-    } else {
-      banner->anchoredPosition = kBannerHidden;
-      banner->gameObject()->SetActive(false);
-    }
-    return;
-  }
-  if (!banner->gameObject()->activeSelf()) banner->gameObject()->SetActive(true);
-  if (animate) {
-    banner->anchoredPosition = kBannerHidden;
-    engine::DOAnchorPos(*banner, kBannerShown, kBannerSlideSeconds);
-  } else {
-    banner->anchoredPosition = kBannerShown;
-  }
+  core::ShowConnectionBanner(isDisconnect ? opponentDisconnectRt.get() : opponentReconnectRt.get(),
+                             isDisconnect ? opponentReconnectRt.get() : opponentDisconnectRt.get(), show, animate,
+                             {kBannerHidden, kBannerShown, kBannerSlideSeconds}, [self, isDisconnect] {
+                               if (!self) return;
+                               if (isDisconnect)
+                                 self->HideDisconnectBanner();
+                               else
+                                 self->HideReconnectBanner();
+                             });
 }
 
-void DiceGameManager::HideDisconnectBanner() {
-  if (opponentDisconnectRt) opponentDisconnectRt->gameObject()->SetActive(false);
-}
+void DiceGameManager::HideDisconnectBanner() { core::HideBanner(opponentDisconnectRt.get()); }
 
-void DiceGameManager::HideReconnectBanner() {
-  if (opponentReconnectRt) opponentReconnectRt->gameObject()->SetActive(false);
-}
+void DiceGameManager::HideReconnectBanner() { core::HideBanner(opponentReconnectRt.get()); }
 
-void DiceGameManager::ShowAddFriendButton(bool show) {
-  if (!opponentAddFriendObj) return;
-  engine::GameObject* button = opponentAddFriendObj.get();
-  button->SetActive(show);
-  if (!show) return;
-  if (auto* control = button->GetComponent<ui::Selectable>()) control->interactable = true;
-  if (auto* send = button->Child(0)) send->SetActive(true);
-  if (auto* sent = button->Child(1)) sent->SetActive(false);
-}
+void DiceGameManager::ShowAddFriendButton(bool show) { core::ShowAddFriendButton(opponentAddFriendObj.get(), show); }
 
-void DiceGameManager::ShowFriendRequestSent() {
-  if (!opponentAddFriendObj) return;
-  engine::GameObject* button = opponentAddFriendObj.get();
-  button->SetActive(true);
-  if (auto* send = button->Child(0)) send->SetActive(false);
-  if (auto* sent = button->Child(1)) sent->SetActive(true);
-  if (auto* control = button->GetComponent<ui::Selectable>()) control->interactable = false;
-}
+void DiceGameManager::ShowFriendRequestSent() { core::ShowFriendRequestSent(opponentAddFriendObj.get()); }
 
 void DiceGameManager::ScheduleReconnectBannerHide() {}
 void DiceGameManager::ApplyTurnMessage(const online::TurnReceiveData&) {}

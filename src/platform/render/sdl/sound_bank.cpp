@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <stdexcept>
+
+#include "platform/render/sdl/definition_file.h"
 
 namespace render {
 namespace {
@@ -143,23 +143,13 @@ SoundBank::SoundBank(SoundBank&&) noexcept = default;
 SoundBank& SoundBank::operator=(SoundBank&&) noexcept = default;
 
 bool SoundBank::Load(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot open sound definitions " + path;
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!LoadFromText(text.str(), error)) {
-    if (error) *error = path + ": " + *error;
-    return false;
-  }
-  return true;
+  return LoadDefinitionFile(path, "sound definitions", error,
+                            [this](const std::string& text, std::string* e) { return LoadFromText(text, e); });
 }
 
 bool SoundBank::LoadFromText(const std::string& text, std::string* error) {
   auto next = std::make_unique<Data>();
-  try {
+  const bool parsed = ParseDefinitions<BankError>("sound definitions", error, [&] {
     json root = json::parse(text);
     auto clips = root.is_object() ? root.find("clips") : root.end();
     if (!root.is_object() || clips == root.end() || !clips->is_object())
@@ -183,13 +173,8 @@ bool SoundBank::LoadFromText(const std::string& text, std::string* error) {
       }
       next->clips.emplace(name, std::move(clip));
     }
-  } catch (const json::exception& e) {
-    if (error) *error = std::string("sound definitions are not valid JSON: ") + e.what();
-    return false;
-  } catch (const BankError& e) {
-    if (error) *error = e.what();
-    return false;
-  }
+  });
+  if (!parsed) return false;
   data_ = std::move(next);
   return true;
 }

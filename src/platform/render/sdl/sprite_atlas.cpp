@@ -5,13 +5,14 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
+
+#include "platform/render/sdl/definition_file.h"
 
 namespace render {
 namespace {
@@ -931,23 +932,13 @@ SpriteAtlas::SpriteAtlas(SpriteAtlas&&) noexcept = default;
 SpriteAtlas& SpriteAtlas::operator=(SpriteAtlas&&) noexcept = default;
 
 bool SpriteAtlas::Load(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot open sprite definitions " + path;
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!LoadFromText(text.str(), error)) {
-    if (error) *error = path + ": " + *error;
-    return false;
-  }
-  return true;
+  return LoadDefinitionFile(path, "sprite definitions", error,
+                            [this](const std::string& text, std::string* e) { return LoadFromText(text, e); });
 }
 
 bool SpriteAtlas::LoadFromText(const std::string& text, std::string* error) {
   auto next = std::make_unique<Data>();
-  try {
+  const bool parsed = ParseDefinitions<DefinitionError>("sprite definitions", error, [&] {
     json root = json::parse(text);
     if (!root.is_object()) Fail("definitions", "the top level must be an object");
     if (auto pal = root.find("palette"); pal != root.end()) {
@@ -997,13 +988,8 @@ bool SpriteAtlas::LoadFromText(const std::string& text, std::string* error) {
         sd.shapes.push_back(parser.ParseShape((*shapes)[i], where + " shape " + std::to_string(i)));
       next->sprites.emplace(name, std::move(sd));
     }
-  } catch (const json::exception& e) {
-    if (error) *error = std::string("sprite definitions are not valid JSON: ") + e.what();
-    return false;
-  } catch (const DefinitionError& e) {
-    if (error) *error = e.what();
-    return false;
-  }
+  });
+  if (!parsed) return false;
   data_ = std::move(next);
   return true;
 }
