@@ -25,20 +25,6 @@ namespace {
 
 using core::GameStatus;
 
-long ResidentKb() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    if (key == "VmRSS:") {
-      long kb = 0;
-      status >> kb;
-      return kb;
-    }
-    status.ignore(4096, '\n');
-  }
-  return -1;
-}
-
 // Counts the warnings and errors of a run and drops its info lines.
 class LogCount {
  public:
@@ -109,10 +95,10 @@ TEST(CardSelfPlay, Soak) {
     wins += r.status == GameStatus::WIN;
     moves += static_cast<int>(cardmode::CardGameManager::instance->currentGameHistoryData->turns.size());
     gameSeconds += r.gameSeconds;
-    if (i == 100) rssAt100 = ResidentKb();
+    if (i == 100) rssAt100 = selfplay::ResidentKb();
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-  const long rssAtEnd = ResidentKb();
+  const long rssAtEnd = selfplay::ResidentKb();
   std::printf("card soak: %d matches (%d won by the taps), %.1f moves and %.0f s of game time a match, in %.1f s: "
               "%.1f matches/s; VmRSS %ld kB after match 100, %ld kB after the last\n",
               matches, wins, static_cast<double>(moves) / matches, gameSeconds / matches, seconds, matches / seconds,

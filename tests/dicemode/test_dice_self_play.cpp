@@ -36,21 +36,6 @@ constexpr bool kResidentSizeMeansLeaks = false;
 constexpr bool kResidentSizeMeansLeaks = true;
 #endif
 
-// Resident memory of this process in kB, from /proc/self/status.
-long ResidentKb() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    if (key == "VmRSS:") {
-      long kb = 0;
-      status >> kb;
-      return kb;
-    }
-    status.ignore(4096, '\n');
-  }
-  return -1;
-}
-
 // Keeps warnings and errors, drops the info lines a long run writes.
 class QuietLog {
  public:
@@ -156,10 +141,10 @@ TEST(DiceSelfPlay, Soak) {
     const selfplay::MatchResult r = play.PlayDiceMatch();
     ASSERT_TRUE(r.status == GameStatus::WIN || r.status == GameStatus::OVER) << "match " << i;
     wins += r.status == GameStatus::WIN;
-    if (i == 100) rssAt100 = ResidentKb();
+    if (i == 100) rssAt100 = selfplay::ResidentKb();
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-  const long rssAtEnd = ResidentKb();
+  const long rssAtEnd = selfplay::ResidentKb();
   std::printf("dice soak: %d matches (%d won by the taps) in %.1f s, %.1f matches/s; VmRSS %ld kB after match 100, "
               "%ld kB after the last\n",
               matches, wins, seconds, matches / seconds, rssAt100, rssAtEnd);

@@ -1,5 +1,6 @@
 #include "support/self_play.h"
 
+#include <fstream>
 #include <vector>
 
 #include "core/board/bord_card.h"
@@ -103,6 +104,20 @@ void SelfPlay::LeaveMatch() {
     match->gameType = core::GameType::None;
   }
   game_->Tick(frameSeconds_);
+}
+
+long ResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      long kb = 0;
+      status >> kb;
+      return kb;
+    }
+    status.ignore(4096, '\n');
+  }
+  return -1;
 }
 
 }  // namespace selfplay

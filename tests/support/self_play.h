@@ -62,4 +62,8 @@ class SelfPlay {
   std::unique_ptr<core::GameRuntime> game_;
 };
 
+// Resident memory of this process in kB (/proc/self/status), -1 if unknown:
+// the soaks compare it between an early and the last match.
+long ResidentKb();
+
 }  // namespace selfplay
