@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/recording_fakes.h"
 #include "bot/bot_player.h"
 #include "cardmode/bottom_card.h"
 #include "cardmode/card_game_manager.h"
@@ -91,11 +92,7 @@ class Analytics : public lobby::AnalyticsManager {
   int events = 0;
 };
 
-class Ads : public lobby::MainAdManager {
- public:
-  void ShowBanner() override { ++banners; }
-  int banners = 0;
-};
+using Ads = fakes::Ads;
 
 class Emotes : public core::EmotManager {
  public:

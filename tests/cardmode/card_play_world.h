@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/recording_fakes.h"
 #include "bot/bot_player.h"
 #include "bot/card_board_script.h"
 #include "cardmode/bottom_card.h"
@@ -66,17 +67,9 @@ class Socket : public online::WebSocketHandler {
   std::vector<std::string> sent;
 };
 
-class Challenges : public lobby::DailyChallangeManager {
- public:
-  void AddProgressByType(lobby::ChallangeType type) override { reported.push_back(type); }
-  std::vector<lobby::ChallangeType> reported;
-};
+using Challenges = fakes::Challenges;
 
-class Api : public online::ApiManager {
- public:
-  void IncrementStatistic(const std::string& counter, int, core::GameType) override { counters.push_back(counter); }
-  std::vector<std::string> counters;
-};
+using Api = fakes::Api;
 
 class Emotes : public core::EmotManager {
  public:

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/recording_fakes.h"
 #include "bot/bot_player.h"
 #include "core/board/game_board.h"
 #include "core/bording_handler.h"
@@ -115,23 +116,11 @@ class IdleBot : public bot::BotPlayer {
   int turns = 0;
 };
 
-class Challenges : public lobby::DailyChallangeManager {
- public:
-  void AddProgressByType(lobby::ChallangeType type) override { reported.push_back(type); }
-  std::vector<lobby::ChallangeType> reported;
-};
+using Challenges = fakes::Challenges;
 
-class Api : public online::ApiManager {
- public:
-  void IncrementStatistic(const std::string& counter, int, core::GameType) override { counters.push_back(counter); }
-  std::vector<std::string> counters;
-};
+using Api = fakes::Api;
 
-class Ads : public lobby::MainAdManager {
- public:
-  void ShowBanner() override { ++banners; }
-  int banners = 0;
-};
+using Ads = fakes::Ads;
 
 inline void LoadShippedAnimators() {
   static bool loaded = false;
