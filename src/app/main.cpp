@@ -23,6 +23,7 @@
 #include "platform/render/sdl/sdl_audio.h"
 #include "platform/render/sdl/sdl_renderer.h"
 #include "platform/render/sdl/sdl_window.h"
+#include "platform/services/sign_in.h"
 #include "platform/util/log.h"
 
 namespace {
@@ -39,6 +40,7 @@ struct Options {
   std::string size = "540x960";
   int width = 540, height = 960;
   std::string practice;  // a practice match to start at launch: "cards" or "dice"
+  std::string signinKey;  // the key file the sign-in stand-ins sign with
 };
 
 int Fail(const std::string& message) {
@@ -156,6 +158,7 @@ int main(int argc, char** argv) {
   cli.add_option("--size", o.size, "Window size WxH");
   cli.add_option("--practice", o.practice, "Start a practice match at launch")->check(CLI::IsMember({"cards", "dice"}));
   cli.add_option("--server", o.server, "Game server to use, e.g. http://127.0.0.1:8480");
+  cli.add_option("--signin-key", o.signinKey, "Key file (64 hex digits) the sign-in stand-ins sign with");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -165,6 +168,10 @@ int main(int argc, char** argv) {
   if (o.headless && o.offscreen) return Fail("--headless and --offscreen exclude each other");
 
   if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+  if (!o.signinKey.empty()) {
+    std::string keyError;
+    if (!services::SignInKey::LoadFile(o.signinKey, &keyError)) return Fail(keyError);
+  }
 
   std::unique_ptr<render::SdlWindow> window;
   std::unique_ptr<render::SdlRenderer> renderer;
@@ -194,6 +201,8 @@ int main(int argc, char** argv) {
   ro.dataDir = o.dataDir;
   ro.seed = o.seed;
   ro.serverUrl = o.server;
+  // A practice match at launch leaves the start-up and its sign-in out.
+  ro.startup = o.practice.empty();
   ro.width = renderer ? renderer->Width() : o.width;
   ro.height = renderer ? renderer->Height() : o.height;
   ro.audio = audio.get();

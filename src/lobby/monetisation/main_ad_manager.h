@@ -18,6 +18,10 @@ class MainAdManager : public engine::Component {
   virtual void HideBanner();
   // Fetches the remote advertising configuration; advertising starts with it.
   virtual void FetchAdConfig();
+
+  // A full-screen show or a provider's sign-in dialog is taking the app
+  // away; its return shows no app-open advertisement.
+  bool isShowingAd = false;
 };
 
 }  // namespace lobby
