@@ -1,5 +1,6 @@
 #include "core/game_components.h"
 
+#include "lobby/screens/footer_navigation.h"
 #include "lobby/screens/ui_manager.h"
 #include "lobby/monetisation/ad_match_reports.h"
 #include "lobby/monetisation/iap_manager.h"
@@ -18,6 +19,7 @@ namespace lobby {
 void RegisterLobbyComponents() {
   auto& r = engine::ComponentRegistry::Global();
   r.Register<UiManager>();
+  r.Register<FooterNavigation>();
   r.Register<MainAdManager>();
   r.Register<AdMatchReports>();
   r.Register<DailyChallangeManager>();
