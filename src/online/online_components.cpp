@@ -3,6 +3,7 @@
 #include "online/matchmaking/matching_screen_manager.h"
 #include "online/rest/api_endpoints.h"
 #include "online/rest/api_manager.h"
+#include "online/rest/statistic_match_reports.h"
 #include "online/signin/apple_login_handler.h"
 #include "online/signin/email_confirmation_screen.h"
 #include "online/signin/facebook_login_handler.h"
@@ -23,6 +24,7 @@ namespace online {
 void RegisterOnlineComponents() {
   auto& r = engine::ComponentRegistry::Global();
   r.Register<ApiManager>();
+  r.Register<StatisticMatchReports>();
   r.Register<ApiEndpoints>();
   r.Register<WebSocketHandler>();
   r.Register<MatchingScreenManager>();
