@@ -82,6 +82,44 @@ SplashParts BuildSplash(engine::Scene& scene) {
   return parts;
 }
 
+services::SignInSheet* BuildSheet(engine::Scene& scene) {
+  scene.BeginBatch();
+  engine::GameObject* go = scene.CreateObject("SheetCanvas");
+  auto* sheet = go->AddComponent<services::SignInSheet>();
+  sheet->sheet = Child(scene, go, "Sheet");
+  sheet->titleText = Child(scene, sheet->sheet.get(), "Title")->AddComponent<ui::Text>();
+  sheet->nameInput = Child(scene, sheet->sheet.get(), "Name")->AddComponent<ui::InputField>();
+  sheet->hintText = Child(scene, sheet->sheet.get(), "Hint", false)->AddComponent<ui::Text>();
+  scene.EndBatch();
+  return sheet;
+}
+
+online::EmailConfirmationScreen* BuildEmailScreen(engine::Scene& scene) {
+  scene.BeginBatch();
+  engine::GameObject* go = scene.CreateObject("EmailCanvas");
+  auto* email = go->AddComponent<online::EmailConfirmationScreen>();
+  email->otpLimitScript = go->AddComponent<online::OtpSendLimiter>();
+  engine::GameObject* popupGo = Child(scene, go, "Popup", false);
+  email->popUpCg = popupGo->AddComponent<ui::CanvasGroup>();
+  engine::GameObject* panel = Child(scene, popupGo, "Panel");
+  email->popupRt = &panel->transform();
+  email->titleText = Child(scene, panel, "Title")->AddComponent<ui::Text>();
+  email->emailInputDescriptionText = Child(scene, panel, "Description")->AddComponent<ui::Text>();
+  email->emailInputContainer = Child(scene, panel, "EmailContainer");
+  email->emailInput = Child(scene, email->emailInputContainer.get(), "Email")->AddComponent<ui::InputField>();
+  email->otpInputContainer = Child(scene, panel, "OtpContainer", false);
+  engine::GameObject* codePanel = email->otpInputContainer.get();
+  email->otpInput = Child(scene, codePanel, "Otp")->AddComponent<ui::InputField>();
+  email->otpSentToEmailText = Child(scene, codePanel, "SentTo")->AddComponent<ui::Text>();
+  email->otpResendButton = Child(scene, codePanel, "Resend", false);
+  engine::GameObject* fill = Child(scene, codePanel, "TimerFill", false);
+  email->otpResendTimerFillImage = fill->AddComponent<ui::Image>();
+  email->otpResendTimerText = Child(scene, fill, "TimerText")->AddComponent<ui::Text>();
+  email->otpResentSuccess = Child(scene, codePanel, "Resent", false)->AddComponent<ui::CanvasGroup>();
+  scene.EndBatch();
+  return email;
+}
+
 void FakeRest::SendJson(const std::string& url, const std::string& body, bool withToken, bool,
                         std::function<void(bool, const std::string&)> callback) {
   std::string path = url;

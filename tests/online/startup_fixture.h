@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "online/rest/api_endpoints.h"
+#include "online/signin/email_confirmation_screen.h"
+#include "online/signin/otp_send_limiter.h"
 #include "online/startup/splash_manager.h"
 #include "platform/engine/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/slider.h"
+#include "platform/services/sign_in.h"
 
 namespace startuptest {
 
@@ -32,6 +35,11 @@ struct SplashParts {
 
 // Builds the splash in scene; its Start runs with the next frame.
 SplashParts BuildSplash(engine::Scene& scene);
+
+// The sign-in sheet of the provider stand-ins, closed.
+services::SignInSheet* BuildSheet(engine::Scene& scene);
+// The e-mail popup with its limiter, closed.
+online::EmailConfirmationScreen* BuildEmailScreen(engine::Scene& scene);
 
 // Requests are kept; the test answers them.
 class FakeRest : public online::ApiEndpoints {

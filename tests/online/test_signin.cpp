@@ -114,8 +114,9 @@ class SignIn : public ::testing::Test {
     account = scene->CreateObject("Account")->AddComponent<online::ApiManager>();
     google = scene->CreateObject("Google")->AddComponent<online::GoogleLoginHandler>();
     facebook = scene->CreateObject("Facebook")->AddComponent<online::FacebookLoginHandler>();
-    BuildSheet();
-    BuildEmailScreen();
+    sheet = startuptest::BuildSheet(*scene);
+    email = startuptest::BuildEmailScreen(*scene);
+    limiter = email->otpLimitScript.get();
     Frame();
   }
   void TearDown() override {
@@ -131,41 +132,6 @@ class SignIn : public ::testing::Test {
     go->SetActive(active);
     return go;
   }
-  void BuildSheet() {
-    scene->BeginBatch();
-    engine::GameObject* go = scene->CreateObject("SheetCanvas");
-    sheet = go->AddComponent<services::SignInSheet>();
-    sheet->sheet = Child(go, "Sheet");
-    sheet->titleText = Child(sheet->sheet.get(), "Title")->AddComponent<ui::Text>();
-    sheet->nameInput = Child(sheet->sheet.get(), "Name")->AddComponent<ui::InputField>();
-    sheet->hintText = Child(sheet->sheet.get(), "Hint", false)->AddComponent<ui::Text>();
-    scene->EndBatch();
-  }
-  void BuildEmailScreen() {
-    scene->BeginBatch();
-    engine::GameObject* go = scene->CreateObject("EmailCanvas");
-    email = go->AddComponent<online::EmailConfirmationScreen>();
-    limiter = go->AddComponent<online::OtpSendLimiter>();
-    engine::GameObject* popupGo = Child(go, "Popup", false);
-    email->popUpCg = popupGo->AddComponent<ui::CanvasGroup>();
-    engine::GameObject* panel = Child(popupGo, "Panel");
-    email->popupRt = &panel->transform();
-    email->titleText = Child(panel, "Title")->AddComponent<ui::Text>();
-    email->emailInputDescriptionText = Child(panel, "Description")->AddComponent<ui::Text>();
-    email->emailInputContainer = Child(panel, "EmailContainer");
-    email->emailInput = Child(email->emailInputContainer.get(), "Email")->AddComponent<ui::InputField>();
-    email->otpInputContainer = Child(panel, "OtpContainer", false);
-    email->otpInput = Child(email->otpInputContainer.get(), "Otp")->AddComponent<ui::InputField>();
-    email->otpSentToEmailText = Child(email->otpInputContainer.get(), "SentTo")->AddComponent<ui::Text>();
-    email->otpResendButton = Child(email->otpInputContainer.get(), "Resend", false);
-    engine::GameObject* fill = Child(email->otpInputContainer.get(), "TimerFill", false);
-    email->otpResendTimerFillImage = fill->AddComponent<ui::Image>();
-    email->otpResendTimerText = Child(fill, "TimerText")->AddComponent<ui::Text>();
-    email->otpResentSuccess = Child(email->otpInputContainer.get(), "Resent", false)->AddComponent<ui::CanvasGroup>();
-    email->otpLimitScript = limiter;
-    scene->EndBatch();
-  }
-
   static constexpr float kStep = 1.0f / 60.0f;
   void Frame() {
     scene->Tick(kStep);
