@@ -13,6 +13,7 @@ void MainAdManager::OnDestroy() {
 void MainAdManager::PrepareAdsForMatch() {}
 void MainAdManager::ShowBanner() {}
 void MainAdManager::HideBanner() {}
+void MainAdManager::ShowInterstitial() {}
 void MainAdManager::FetchAdConfig() {}
 
 }  // namespace lobby

@@ -10,6 +10,9 @@ void XPHandler::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-void XPHandler::InitXp(int, float) {}
+void XPHandler::InitXp(int level, float xp) {
+  data.currentLevel = level;
+  data.currentXp = xp;
+}
 
 }  // namespace lobby

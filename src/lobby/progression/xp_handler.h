@@ -14,6 +14,12 @@ class XPHandler : public engine::Component {
 
   // The level (counted from 0) and experience of the account record at sign-in.
   virtual void InitXp(int level, float xp);
+
+  struct Data {
+    int currentLevel = 0;  // counted from 0; screens show it plus one
+    float currentXp = 0;
+  };
+  Data data;
 };
 
 }  // namespace lobby
