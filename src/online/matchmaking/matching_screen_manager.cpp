@@ -127,7 +127,8 @@ void MatchingScreenManager::OpenMatchingScreen() {
     scene().tweens().KillTarget(&estimateTimeCg->transform());
     estimateTimeCg->alpha = 0;
   }
-  if (cityImage) cityImage->sprite = currentLobbyData.lobbyCityIcon;
+  // A table without a picture keeps the scene's, rather than a blank block.
+  if (cityImage && !currentLobbyData.lobbyCityIcon.empty()) cityImage->sprite = currentLobbyData.lobbyCityIcon;
   Show(diceTitleObj, type == GameType::Dice);
   Show(cardTitleObj, type == GameType::Cards);
   for (const auto& t : bothPlayerLobbyCoinText) SetText(t, std::to_string(currentLobbyData.lobbyAmount));
