@@ -1,5 +1,6 @@
 #include "core/game_components.h"
 
+#include "lobby/screens/footer_navigation.h"
 #include "lobby/screens/ui_manager.h"
 #include "lobby/monetisation/iap_manager.h"
 #include "lobby/monetisation/main_ad_manager.h"
@@ -16,6 +17,7 @@ namespace lobby {
 void RegisterLobbyComponents() {
   auto& r = engine::ComponentRegistry::Global();
   r.Register<UiManager>();
+  r.Register<FooterNavigation>();
   r.Register<MainAdManager>();
   r.Register<DailyChallangeManager>();
   r.Register<XPHandler>();

@@ -86,6 +86,12 @@ class CountingAds final : public lobby::MainAdManager {
   int bannersHidden = 0, interstitials = 0;
 };
 
+class LevelXp final : public lobby::XPHandler {
+ public:
+  int GetLevel() const override { return level; }
+  int level = 0;
+};
+
 class CountingChallenges final : public lobby::DailyChallangeManager {
  public:
   void AddProgressByType(lobby::ChallangeType type) override { reported.push_back(type); }
@@ -109,7 +115,7 @@ class MatchingWorld {
     tutor = scene->CreateObject("Tutorial")->AddComponent<core::BordingHandler>();
     tutor->SetCardTutorialStep(core::kCardTutorialDoneStep);
     tutor->SetDiceTutorialStep(core::kDiceTutorialDoneStep);
-    xp = scene->CreateObject("Xp")->AddComponent<lobby::XPHandler>();
+    xp = scene->CreateObject("Xp")->AddComponent<LevelXp>();
     socket = scene->CreateObject("Socket")->AddComponent<RecordingSocket>();
     api = scene->CreateObject("Api")->AddComponent<CoinApi>();
     cards = scene->CreateObject("Cards")->AddComponent<StartCards>();
@@ -202,7 +208,7 @@ class MatchingWorld {
   core::PlayerDataManager* data;
   core::GameManager* match;
   core::BordingHandler* tutor;
-  lobby::XPHandler* xp;
+  LevelXp* xp;
   RecordingSocket* socket;
   CoinApi* api;
   StartCards* cards;
@@ -219,7 +225,7 @@ TEST(Matchmaking, OpeningShowsTheTableAndSearchesAfterOneAndAHalfToThreeAndAHalf
   for (uint64_t seed = 1; seed <= 20; ++seed) {
     SCOPED_TRACE(seed);
     MatchingWorld w(seed);
-    w.xp->InitXp(3, 10);
+    w.xp->level = 3;
     w.Open(seed % 2 ? GameType::Cards : GameType::Dice);
     const double opened = w.Now();
     EXPECT_EQ(w.Stake(0), "500");
@@ -364,7 +370,7 @@ TEST(Matchmaking, TheDisguiseIsNeverThePlayersOwnAvatarAndItsDrawAlwaysEnds) {
       MatchingWorld w(seed);
       w.screen->dummyUserList.resize(c.disguises);
       w.data->SetAvatarIndex(c.avatar);
-      w.xp->InitXp(3, 0);
+      w.xp->level = 3;
       w.Open(GameType::Dice);
       w.match->StartVsAiMatch();
       if (c.disguises == 0) {

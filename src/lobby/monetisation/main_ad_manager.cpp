@@ -15,5 +15,8 @@ void MainAdManager::ShowBanner() {}
 void MainAdManager::HideBanner() {}
 void MainAdManager::ShowInterstitial() {}
 void MainAdManager::FetchAdConfig() {}
+void MainAdManager::ShowInterstitial() {}
+bool MainAdManager::IsRewardedVideoReady() const { return false; }
+void MainAdManager::ShowRewardedVideo(const std::string&) {}
 
 }  // namespace lobby

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/engine/game_object.h"
 
 namespace lobby {
@@ -20,6 +22,10 @@ class MainAdManager : public engine::Component {
   virtual void ShowInterstitial();
   // Fetches the remote advertising configuration; advertising starts with it.
   virtual void FetchAdConfig();
+  virtual void ShowInterstitial();
+  virtual bool IsRewardedVideoReady() const;
+  // A rewarded video; its placement tells which reward it pays.
+  virtual void ShowRewardedVideo(const std::string& placement);
 };
 
 }  // namespace lobby

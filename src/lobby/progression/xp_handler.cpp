@@ -10,9 +10,8 @@ void XPHandler::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-void XPHandler::InitXp(int level, float xp) {
-  data.currentLevel = level;
-  data.currentXp = xp;
-}
+void XPHandler::InitXp(int, float) {}
+void XPHandler::AddXp(int) {}
+int XPHandler::GetLevel() const { return 0; }
 
 }  // namespace lobby

@@ -14,12 +14,10 @@ class XPHandler : public engine::Component {
 
   // The level (counted from 0) and experience of the account record at sign-in.
   virtual void InitXp(int level, float xp);
-
-  struct Data {
-    int currentLevel = 0;  // counted from 0; screens show it plus one
-    float currentXp = 0;
-  };
-  Data data;
+  // Adds experience; level-ups pay their reward.
+  virtual void AddXp(int amount);
+  // The player's level, counted from 0.
+  virtual int GetLevel() const;
 };
 
 }  // namespace lobby

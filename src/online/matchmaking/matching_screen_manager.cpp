@@ -50,7 +50,7 @@ core::LobbyClass CurrentLobby() {
   return {};
 }
 
-int PlayerLevel() { return lobby::XPHandler::instance ? lobby::XPHandler::instance->data.currentLevel : 0; }
+int PlayerLevel() { return lobby::XPHandler::instance ? lobby::XPHandler::instance->GetLevel() : 0; }
 
 std::string LevelText(int level) { return std::string(kMatchLevelPrefix) + std::to_string(level + 1); }
 
