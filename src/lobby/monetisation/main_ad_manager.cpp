@@ -13,7 +13,6 @@ void MainAdManager::OnDestroy() {
 void MainAdManager::PrepareAdsForMatch() {}
 void MainAdManager::ShowBanner() {}
 void MainAdManager::HideBanner() {}
-void MainAdManager::ShowInterstitial() {}
 void MainAdManager::FetchAdConfig() {}
 void MainAdManager::ShowInterstitial() {}
 bool MainAdManager::IsRewardedVideoReady() const { return false; }

@@ -18,8 +18,6 @@ class MainAdManager : public engine::Component {
   virtual void PrepareAdsForMatch();
   virtual void ShowBanner();
   virtual void HideBanner();
-  // A full-screen advertisement between two screens, when one is ready.
-  virtual void ShowInterstitial();
   // Fetches the remote advertising configuration; advertising starts with it.
   virtual void FetchAdConfig();
   virtual void ShowInterstitial();
