@@ -88,7 +88,9 @@ class Walker {
         const ui::GraphicEntry& e = graphics[i];
         ctx.quad = e.quad;
         ctx.alpha = e.group.alpha;
+        const size_t first = sink.size();
         e.graphic->Emit(sink, ctx);
+        if (e.canvas && e.canvas->backdrop) sink.MarkBackdrop(first);
       }
     }
     for (; w < sorted_.size(); ++w) EmitWorld(sorted_[w], sink);
