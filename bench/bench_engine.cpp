@@ -79,4 +79,30 @@ void BM_TickOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_TickOnly)->Unit(benchmark::kMicrosecond);
 
+// One prefab instance (a chip: object, sprite and a child) into a scene that
+// already holds state.range(0) objects. The cost must not grow with the scene.
+void BM_InstantiateIntoScene(benchmark::State& state) {
+  engine::Scene scene;
+  engine::GameObject* prefab = scene.CreateObject("Chip", scene.PrefabRoot());
+  prefab->AddComponent<engine::SpriteRenderer>()->sprite = "chip:blue";
+  scene.CreateObject("Glow", prefab)->AddComponent<engine::SpriteRenderer>();
+  engine::GameObject* filler = scene.CreateObject("Filler");
+  for (int64_t i = 0; i < state.range(0); ++i) scene.CreateObject("Cell", filler)->AddComponent<engine::SpriteRenderer>();
+  engine::GameObject* board = scene.CreateObject("Board");
+  int made = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(scene.Instantiate(prefab, board));
+    // Cleared now and then, so the scene stays near its starting size.
+    if (++made % 1000 == 0) {
+      state.PauseTiming();
+      scene.Destroy(board);
+      scene.Tick(1.0f / 60);
+      board = scene.CreateObject("Board");
+      state.ResumeTiming();
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_InstantiateIntoScene)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cardmode/card_scene_rules.h"
+#include "core/feedback/notification_handler.h"
 #include "core/game_components.h"
 #include "online/server_link.h"
 #include "platform/engine/animator.h"
@@ -87,7 +88,7 @@ bool GameRuntime::Start(const RuntimeOptions& options, std::vector<std::string>&
   std::string error;
   const bool opened = options.dataDir.empty() ? prefs_.OpenInMemory(&error) : prefs_.Open(options.dataDir, &error);
   if (!opened) {
-    errors.push_back("preferences: " + error);
+    errors.push_back(error);
     return false;
   }
   if (options.seed) random_.Seed(*options.seed);
@@ -102,6 +103,10 @@ bool GameRuntime::Start(const RuntimeOptions& options, std::vector<std::string>&
   scene_->frameHooks.push_back([this] {
     dispatcher_.Drain();
     http_.Pump();
+    // Told once, as soon as a toast can show it.
+    if (auto* toast = NotificationHandler::Instance; toast && prefs_.TakeFailureNotice()) {
+      toast->ShowToast(std::string(kPreferencesNotSavedToast));
+    }
   });
   scene_->SetReloadHandler([this](engine::Scene&) {
     std::vector<std::string> reloadErrors;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/input_events.h"
@@ -29,6 +30,10 @@ struct RuntimeOptions {
 };
 
 std::string ShippedAssetDir();
+
+// A change of the preferences could not be written to the device.
+inline constexpr std::string_view kPreferencesNotSavedToast =
+    "Your progress could not be saved on this device. Free some space or restart the game.";
 
 class GameRuntime {
  public:

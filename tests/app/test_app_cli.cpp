@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "platform/storage/preference_store.h"
 
 namespace {
 
@@ -70,6 +73,8 @@ TEST_P(AppBadInput, GivesOneClearMessageAndANonZeroExit) {
   fs::create_directories(dir_ / "bad_scene");
   std::ofstream(dir_ / "bad_scene" / "a.json") << "{ \"objects\": [ { \"name\": \"X\", ";
   std::ofstream(dir_ / "a_file") << "not a directory";
+  fs::create_directories(dir_ / "typed_scene");
+  std::ofstream(dir_ / "typed_scene" / "a.json") << R"({"objects": [{"name": 5}, {"name": "N", "layer": 1e10}]})";
   const RunResult r = RunApp(args);
   EXPECT_NE(r.code, 0) << r.output;
   EXPECT_LT(r.code, 128) << "crashed: " << r.output;
@@ -81,12 +86,37 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadInput{"UnknownOption", "--headless --frames 1 --no-such-option", "no-such-option"},
         BadInput{"MalformedSceneFile", "--headless --frames 1 --data-dir @/d --scene @/bad_scene", "not valid JSON"},
+        BadInput{"SceneValueOfTheWrongType", "--headless --frames 1 --data-dir @/d --scene @/typed_scene",
+                 "name must be a text"},
         BadInput{"MissingSceneDirectory", "--headless --frames 1 --scene @/nowhere", "nowhere"},
         BadInput{"DataDirThatCannotBeCreated", "--headless --frames 1 --data-dir @/a_file/sub", "preferences"},
         BadInput{"BadSize", "--headless --frames 1 --size 12", "--size"},
         BadInput{"ScreenshotWithoutRenderer", "--headless --frames 1 --data-dir @/d --screenshot @/x.png",
                  "--screenshot"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AppTest, ASecondGameOnTheSameDataDirectorySaysSoAndLeavesItsValues) {
+  {
+    storage::PreferenceStore seed;
+    ASSERT_TRUE(seed.Open(Data()));
+    seed.SetInt("Coins", 4242);
+  }
+  // A running game holds the directory; this store stands in for it.
+  storage::PreferenceStore running;
+  ASSERT_TRUE(running.Open(Data()));
+  const RunResult second = RunApp("--headless --frames 5 --data-dir " + Data());
+  EXPECT_NE(second.code, 0) << second.output;
+  EXPECT_LT(second.code, 128) << second.output;
+  EXPECT_NE(second.output.find("already running"), std::string::npos) << second.output;
+  EXPECT_EQ(std::count(second.output.begin(), second.output.end(), '\n'), 1) << second.output;
+  running.Close();
+
+  const RunResult alone = RunApp("--headless --frames 5 --data-dir " + Data());
+  EXPECT_EQ(alone.code, 0) << alone.output;
+  storage::PreferenceStore after;
+  ASSERT_TRUE(after.Open(Data()));
+  EXPECT_EQ(after.GetInt("Coins"), 4242);
+}
 
 TEST_F(AppTest, ASceneWithUnknownTypesFieldsAndReferencesListsThemAll) {
   fs::create_directories(dir_ / "scene");

@@ -317,4 +317,36 @@ TEST(DateTime, ReadsIsoTextsAndWritesThemBackExactly) {
   }
 }
 
+// The clock counts nanoseconds from 1970 in 64 bits, so it holds about
+// 1677-09-21 to 2262-04-11; a date past either end must not wrap into a
+// wrong one that reads as valid.
+TEST(DateTime, DatesBeyondTheClockAreUnreadableAndLeaveTheTimeAlone) {
+  const struct {
+    const char* text;
+    const char* utc;  // null: refused
+  } cases[] = {
+      {"2300-01-01T00:00:00Z", nullptr},
+      {"9999-12-31T23:59:59Z", nullptr},
+      {"1600-01-01", nullptr},
+      {"0000-01-01", nullptr},
+      {"2262-04-12", nullptr},
+      {"1677-09-21T00:00:00Z", nullptr},
+      {"2262-04-11T23:00:00Z", "2262-04-11T23:00:00.000Z"},
+      {"2262-04-12T01:00:00+02:00", "2262-04-11T23:00:00.000Z"},
+      {"1677-09-22", "1677-09-22T00:00:00.000Z"},
+      {"2261-12-31T23:59:59Z", "2261-12-31T23:59:59.000Z"},
+  };
+  const DateTime before = At("2024-03-10T12:00:00Z");
+  for (const auto& c : cases) {
+    DateTime t = before;
+    const bool ok = core::ParseDateTime(c.text, t);
+    EXPECT_EQ(ok, c.utc != nullptr) << c.text;
+    if (c.utc) {
+      EXPECT_EQ(core::FormatDateTime(t), c.utc) << c.text;
+    } else {
+      EXPECT_EQ(t, before) << c.text;
+    }
+  }
+}
+
 }  // namespace

@@ -373,4 +373,93 @@ TEST_F(Account, MalformedOkRepliesAreDropped) {
   EXPECT_TRUE(world->account->isUserLoggedIn);
 }
 
+// What the device holds before a reply that must not touch it.
+struct StoredValues {
+  std::string token;
+  int coins;
+  int games;
+  bool operator==(const StoredValues&) const = default;
+};
+
+StoredValues Stored(const onlinetest::OnlineScene& world) {
+  return {world.data->GetAccessToken(), world.data->GetCoins(), world.data->GetLocalGamesPlayed()};
+}
+
+TEST_F(Account, AccountRepliesThatAreNotTheServersAnswerKeepEverythingStored) {
+  struct Case {
+    const char* name;
+    unsigned status;
+    std::string body;
+    std::string toast;
+  };
+  const std::string generic(online::kGenericFailureToast);
+  const Case cases[] = {
+      {"CaptivePortalPage", 200, "<html><body>Sign in to the hotel network</body></html>", generic},
+      {"EmptyBody", 200, "", generic},
+      {"TruncatedRecord", 200, R"({"success":true,"data":[{"id":"u1","coins":12)", generic},
+      {"ObjectWithoutList", 200, R"({"success":true})", generic},
+      {"ListOfTheWrongShape", 200, R"({"data":{"id":"u1"}})", generic},
+      {"ListOfNonRecords", 200, R"({"data":[7]})", generic},
+      {"ArrayAtTop", 200, "[]", generic},
+      {"ProxyPage407", 407, "<html>407 Proxy Authentication Required: unauthorized</html>", ""},
+      {"RateLimitText", 429, "Too many requests from unauthorized clients", ""},
+      {"ErrorMerelyMentioningTheWord", 500, R"({"success":false,"error":"gateway unauthorized to reach upstream"})",
+       "gateway unauthorized to reach upstream"},
+  };
+  for (const auto& c : cases) {
+    TearDown();
+    SetUp();
+    Script(world->api->getPlayerDataUrl, {{"status", c.status}, {"body", c.body}});
+    world->data->SetAccessToken("guest-token");
+    world->data->SetIsLoggedIn(1);
+    world->data->SetCoins(4321);
+    world->data->SetLocalGamesPlayed(6);
+    const StoredValues before = Stored(*world);
+    world->account->FetchPlayerData();
+    ASSERT_TRUE(world->Until([&] { return world->account->isLoadingSuccess; })) << c.name;
+    world->Frame();
+    EXPECT_EQ(Stored(*world), before) << c.name;
+    EXPECT_EQ(world->data->GetIsLoggedIn(), 1) << c.name;
+    EXPECT_EQ(world->Toast(), c.toast) << c.name;
+    EXPECT_FALSE(world->account->isUserLoggedIn) << c.name;
+    EXPECT_TRUE(world->Showing(world->ui->welcomeScreen)) << c.name;
+  }
+}
+
+TEST_F(Account, ABalanceThatIsNotANumberLeavesTheStoredCoins) {
+  struct Case {
+    const char* name;
+    std::string coins;  // the member's JSON text; empty: no member
+    int stored;
+  };
+  const Case cases[] = {
+      {"Missing", "", 555},
+      {"Null", "null", 555},
+      {"Text", R"("1200")", 555},
+      {"AboveTheIntegerRange", "2147483648", 555},
+      {"HugeReal", "1e20", 555},
+      {"Object", R"({"amount":5})", 555},
+      {"Readable", "1200", 1200},
+      {"ReadableReal", "77.0", 77},
+  };
+  for (const auto& c : cases) {
+    TearDown();
+    SetUp();
+    const std::string member = c.coins.empty() ? "" : R"(,"coins":)" + c.coins;
+    Script(world->api->getPlayerDataUrl,
+           {{"status", 200}, {"body", R"({"data":[{"id":"u1","accountstatus":"active")" + member + "}]}"}});
+    world->data->SetCoins(555);
+    SignInAndFetch();
+    EXPECT_EQ(world->data->GetCoins(), c.stored) << "account reply, " << c.name;
+    EXPECT_TRUE(world->account->isUserLoggedIn) << c.name;
+
+    Script(world->api->manageCoinUrl, {{"status", 200}, {"body", R"({"success":true)" + member + "}"}});
+    world->data->SetCoins(555);
+    world->account->ManageCoins(5, true);
+    ASSERT_TRUE(Flushed(world->api->manageCoinUrl, 1)) << c.name;
+    world->Frame();
+    EXPECT_EQ(world->data->GetCoins(), c.stored) << "coin reply, " << c.name;
+  }
+}
+
 }  // namespace

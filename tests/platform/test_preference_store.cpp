@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/storage/preference_store.h"
@@ -144,6 +146,35 @@ struct Damage {
   std::function<void(const fs::path& file)> apply;
 };
 
+// Runs SQL on the file through a connection of its own, as another tool would.
+void Exec(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* message = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+  sqlite3_free(message);
+  sqlite3_close(db);
+}
+
+// A store of 200 keys written and closed, so the file holds every page.
+void FillStore(const fs::path& file) {
+  PreferenceStore store;
+  ASSERT_TRUE(store.Open(file.parent_path().string()));
+  for (int i = 0; i < 200; ++i) store.SetString("key" + std::to_string(i), "secret-value");
+}
+
+int RootPage(const fs::path& file, const char* name) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = ?1", -1, &stmt, nullptr);
+  sqlite3_bind_text(stmt, 1, name, -1, SQLITE_STATIC);
+  const int page = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return page;
+}
+
 TEST_F(PreferenceStoreTest, UnreadableFileIsMovedAsideAndAFreshStoreStarts) {
   const Damage damages[] = {
       {"not a database",
@@ -160,6 +191,37 @@ TEST_F(PreferenceStoreTest, UnreadableFileIsMovedAsideAndAFreshStoreStarts) {
          ASSERT_GT(bytes.size(), 8192u);
          bytes.replace(4096, 4096, std::string(4096, '\xA5'));
          WriteFile(file, bytes);
+       }},
+      // The file still opens and reads; only the key index no longer matches
+      // its rows, so an update of that key would add a second row.
+      {"damaged key index",
+       [](const fs::path& file) {
+         FillStore(file);
+         const int page = RootPage(file, "sqlite_autoindex_prefs_1");
+         ASSERT_GT(page, 1);
+         std::string bytes = ReadFile(file);
+         const size_t from = static_cast<size_t>(page - 1) * 4096;
+         const size_t at = bytes.find("key1", from);
+         ASSERT_LT(at, from + 4096);
+         bytes[at + 3] = '9';
+         WriteFile(file, bytes);
+       }},
+      {"cut short",
+       [](const fs::path& file) {
+         FillStore(file);
+         const std::string bytes = ReadFile(file);
+         WriteFile(file, bytes.substr(0, bytes.size() / 2));
+       }},
+      {"other columns", [](const fs::path& file) { Exec(file, "CREATE TABLE prefs (k TEXT, v); INSERT INTO prefs VALUES ('key1', 1)"); }},
+      {"no key constraint",
+       [](const fs::path& file) {
+         Exec(file, "CREATE TABLE prefs (key TEXT, type INTEGER, value); INSERT INTO prefs VALUES ('key1', 0, 1)");
+       }},
+      {"a view in its place", [](const fs::path& file) { Exec(file, "CREATE VIEW prefs AS SELECT 'key1' AS key, 0 AS type, 1 AS value"); }},
+      {"a foreign trigger",
+       [](const fs::path& file) {
+         FillStore(file);
+         Exec(file, "CREATE TRIGGER refuse BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END");
        }},
   };
   for (const Damage& damage : damages) {
@@ -271,10 +333,85 @@ TEST_F(PreferenceStoreTest, FailedCommitIsRetriedBySave) {
   sqlite3_close(other);
 
   EXPECT_TRUE(store.Save());
+  store.Close();
   PreferenceStore reopened;
   OpenOk(reopened);
   EXPECT_EQ(reopened.GetString("AccessToken"), "tok-never-logged");
   EXPECT_EQ(reopened.GetInt("Coins"), 1);
+}
+
+TEST_F(PreferenceStoreTest, OneStoreHoldsADirectoryAcrossProcesses) {
+  PreferenceStore first;
+  OpenOk(first);
+  first.SetInt("Coins", 70);
+
+  PreferenceStore second;
+  std::string error;
+  EXPECT_FALSE(second.Open(dir.string(), &error));
+  EXPECT_NE(error.find("already running"), std::string::npos) << error;
+  EXPECT_FALSE(second.IsOpen());
+
+  // Another process is refused the same way, and cannot touch the file.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    PreferenceStore other;
+    if (other.Open(dir.string())) {
+      other.SetInt("Coins", 1);
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  first.Close();
+  OpenOk(second);
+  EXPECT_EQ(second.GetInt("Coins"), 70);
+}
+
+TEST_F(PreferenceStoreTest, AWriteThatKeepsFailingIsReportedOnceAndKeptForSave) {
+  PreferenceStore store;
+  OpenOk(store);
+  store.SetInt("Coins", 1);
+  EXPECT_FALSE(store.TakeFailureNotice());
+
+  // A lock another tool holds for a moment is waited out: nothing to report.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "prefs.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::thread release([other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  });
+  store.SetInt("Coins", 2);
+  release.join();
+  EXPECT_FALSE(store.TakeFailureNotice());
+  EXPECT_TRUE(store.Save());
+
+  // A write the file refuses every time: kept in memory, told once.
+  ASSERT_EQ(sqlite3_exec(other, "CREATE TRIGGER refuse BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  store.SetString("AccessToken", "tok-kept");
+  store.SetInt("Coins", 3);
+  EXPECT_EQ(store.GetString("AccessToken"), "tok-kept");
+  EXPECT_TRUE(store.TakeFailureNotice());
+  EXPECT_FALSE(store.TakeFailureNotice());
+  store.SetInt("Coins", 4);
+  EXPECT_FALSE(store.TakeFailureNotice()) << "one report per failing run, not per change";
+  EXPECT_FALSE(store.Save());
+
+  ASSERT_EQ(sqlite3_exec(other, "DROP TRIGGER refuse", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  EXPECT_TRUE(store.Save());
+  store.Close();
+  PreferenceStore reopened;
+  OpenOk(reopened);
+  EXPECT_EQ(reopened.GetString("AccessToken"), "tok-kept");
+  EXPECT_EQ(reopened.GetInt("Coins"), 4);
+  EXPECT_EQ(AllLogged().find("tok-kept"), std::string::npos);
 }
 
 TEST(PreferenceStoreMemory, WorksWithoutAFile) {

@@ -101,6 +101,59 @@ TEST_F(SceneLoaderTest, ReportsEveryProblemAtOnceWithFileAndPath) {
   EXPECT_EQ(errors.size(), expected.size());
 }
 
+// Values of the wrong type or past their field's range are reported like any
+// other problem; none may throw or convert out of range.
+TEST_F(SceneLoaderTest, TypeFaultsAreReportedNotThrownOrWrapped) {
+  const struct {
+    const char* name;
+    const char* file;
+    const char* error;
+  } cases[] = {
+      {"NameNotText", R"({"objects": [{"name": 5}]})", "main.json: /GameObject: name must be a text"},
+      {"NameAnObject", R"({"objects": [{"name": {"first": "A"}}]})", "main.json: /GameObject: name must be a text"},
+      {"LayerThatWouldWrap", R"({"objects": [{"name": "L", "layer": 4294967296}]})",
+       "main.json: /L: layer must be an integer 0 to 31"},
+      {"LayerAReal", R"({"objects": [{"name": "L", "layer": 3.5}]})", "main.json: /L: layer must be an integer 0 to 31"},
+      {"TagNotText", R"({"objects": [{"name": "T", "tag": 3}]})", "main.json: /T: tag must be a text"},
+      {"ParentNotText", R"({"parent": 7, "objects": []})", "main.json: parent must be a path text"},
+      {"IntegerFieldHugeReal", R"({"objects": [{"name": "C", "components": [{"type": "LoaderHolder", "count": 1e10}]}]})",
+       "main.json: /C [LoaderHolder].count: expected a whole number from -2147483648 to 2147483647"},
+      {"IntegerFieldHugeInteger",
+       R"({"objects": [{"name": "C", "components": [{"type": "LoaderHolder", "count": 2147483648}]}]})",
+       "main.json: /C [LoaderHolder].count: expected a whole number from -2147483648 to 2147483647"},
+      {"IntegerFieldFraction", R"({"objects": [{"name": "C", "components": [{"type": "LoaderHolder", "count": 2.5}]}]})",
+       "main.json: /C [LoaderHolder].count: expected a whole number from -2147483648 to 2147483647"},
+      {"FloatFieldPastFloat",
+       R"({"objects": [{"name": "K", "components": [{"type": "Camera", "orthographicSize": 1e300}]}]})",
+       "main.json: /K [Camera].orthographicSize: expected a number in the range of a float"},
+      {"VectorPastFloat", R"({"objects": [{"name": "V", "transform": {"position": [1e39, 0, 0]}}]})",
+       "main.json: /V [Transform].position: expected [x, y, z]"},
+      {"ColourPastFloat",
+       R"({"objects": [{"name": "S", "components": [{"type": "SpriteRenderer", "color": [1e40, 0, 0]}]}]})",
+       "main.json: /S [SpriteRenderer].color: expected a colour \"#rrggbb\" or [r, g, b, a]"},
+  };
+  for (const auto& c : cases) {
+    engine::Scene fresh;
+    scene::SceneLoader fresher;
+    std::vector<std::string> errors;
+    bool loaded = true;
+    EXPECT_NO_THROW(loaded = fresher.LoadDocuments(fresh, {}, {{"main.json", json::parse(c.file)}}, errors))
+        << c.name;
+    EXPECT_FALSE(loaded) << c.name;
+    EXPECT_NE(std::find(errors.begin(), errors.end(), c.error), errors.end())
+        << c.name << ": got " << (errors.empty() ? std::string("nothing") : errors.front());
+  }
+  // In range, each kind still reads.
+  std::vector<std::string> errors;
+  ASSERT_TRUE(Load(json::parse(R"({"objects": [{"name": "Ok", "layer": 31, "tag": "t",
+      "components": [{"type": "LoaderHolder", "count": -2147483648}, {"type": "Camera", "orthographicSize": 3.4e38}]}]})"),
+                   errors))
+      << errors.front();
+  auto* ok = scene.FindByPath("/Ok");
+  EXPECT_EQ(ok->layer, 31);
+  EXPECT_EQ(ok->GetComponent<Holder>()->count, -2147483648);
+}
+
 TEST_F(SceneLoaderTest, FilesAttachUnderTheirParentAndRunValidators) {
   std::vector<std::string> errors;
   loader.AddValidator([](engine::Scene& s, std::vector<std::string>& out) {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <limits>
 
 namespace core {
 
@@ -108,8 +109,16 @@ bool ParseDateTime(std::string_view s, DateTime& out) {
   }
   if (pos != s.size()) return false;
 
+  // Worked out in microseconds, which hold every four-digit year; the clock's own
+  // duration (nanoseconds here) spans only about 1678 to 2261, and a date past that
+  // would wrap to a wrong one.
   const auto local = sys_days{ymd} + hours{h} + minutes{mi} + seconds{sec} + fraction;
-  out = time_point_cast<system_clock::duration>(local - offset);
+  const microseconds since = (local - offset).time_since_epoch();
+  using Limits = std::numeric_limits<system_clock::duration::rep>;
+  const auto earliest = duration_cast<microseconds>(system_clock::duration{Limits::min()});
+  const auto latest = duration_cast<microseconds>(system_clock::duration{Limits::max()});
+  if (since < earliest || since > latest) return false;
+  out = system_clock::time_point{duration_cast<system_clock::duration>(since)};
   return true;
 }
 

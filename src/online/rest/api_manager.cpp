@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <utility>
 
 #include "core/feedback/commen_popup.h"
@@ -56,6 +57,32 @@ core::PlayerDataManager* Data() { return core::PlayerDataManager::Instance; }
 void ClearPreferenceStore(engine::Scene& scene) {
   scene.prefs().DeleteAll();
   scene.prefs().Save();
+}
+
+// The balance a reply carries, when it is a number the game can hold; a
+// missing, null, text or out-of-range balance must not read as 0 coins.
+std::optional<int> ReadableBalance(const util::Json& record) {
+  int coins = 0;
+  if (!util::Read(record, "coins", coins)) return std::nullopt;
+  return coins;
+}
+
+// An ok account reply holds its record list; anything else (a portal's page,
+// an empty or cut-off body, another shape) is not an answer about the account.
+bool ReadAccountReply(const std::string& text, util::Json& reply) {
+  if (!util::ParseJson(text, reply) || !reply.is_object()) return false;
+  const auto list = reply.find("data");
+  return list != reply.end() && list->is_array() && (list->empty() || list->front().is_object());
+}
+
+// The server's own refusal of the stored sign-in: its error record naming
+// one of the two rejection texts. A proxy or rate-limit page that merely
+// contains the word is an ordinary failure.
+bool IsRejectedSignIn(const std::string& text) {
+  ApiErrorReceiveDataData record;
+  if (!ReadRecord(text, record)) return false;
+  const std::string error = Lower(record.error);
+  return error == kRejectedSignInText || error == kRejectedSignInError;
 }
 
 std::string Serialise(const util::Json& body) {
@@ -120,15 +147,16 @@ void ApiManager::OnFetchFailed(const std::string& text) {
     if (auto* splash = SplashManager::instance) splash->isInternetConnected = false;
     return;
   }
-  if (Lower(text).find(kRejectedSignInText) != std::string::npos) {
-    ShowToastText(kSignedOutToast);
+  ApiErrorReceiveDataData record;
+  const bool readable = ReadRecord(text, record);
+  if (IsRejectedSignIn(text)) {
+    const bool unauthorized = Lower(record.error) == kRejectedSignInText;
+    ShowToastText(unauthorized ? kSignedOutToast : std::string_view(record.error));
     ClearPreferenceStore(scene());
+  } else if (readable && !record.error.empty()) {
+    ShowToastText(record.error);
   } else {
-    ApiErrorReceiveDataData record;
-    if (ReadRecord(text, record) && !record.error.empty()) {
-      ShowToastText(record.error);
-      if (Lower(record.error) == kRejectedSignInError) ClearPreferenceStore(scene());
-    }
+    util::LogWarning("account request failed with an unreadable reply; the stored sign-in is kept");
   }
   isLoadingSuccess = true;
   ShowSignInScreens(false);
@@ -139,10 +167,16 @@ void ApiManager::OnPlayerDataFetched(bool ok, const std::string& text) {
     OnFetchFailed(text);
     return;
   }
-  FetchUserResponseData reply;
-  if (!ReadRecord(text, reply)) {
-    util::LogWarning("account reply is not a JSON object; read as an empty one");
+  util::Json raw;
+  if (!ReadAccountReply(text, raw)) {
+    util::LogWarning("account reply cannot be read as an account record; nothing stored changes");
+    ShowToastText(kGenericFailureToast);
+    isLoadingSuccess = true;
+    ShowSignInScreens(false);
+    return;
   }
+  FetchUserResponseData reply;
+  ReadRecord(text, reply);
   auto* data = Data();
   auto* screens = lobby::UiManager::instance;
   if (reply.error.empty() && !reply.data.empty()) {
@@ -157,7 +191,11 @@ void ApiManager::OnPlayerDataFetched(bool ok, const std::string& text) {
     }
     ShowSignInScreens(true);
     if (data) {
-      data->SetCoins(account.coins);
+      if (const auto coins = ReadableBalance(raw["data"].front())) {
+        data->SetCoins(*coins);
+      } else {
+        util::LogWarning("account record without a readable balance; the stored coins stand");
+      }
       data->SetPlayerName(account.name);
       data->SetUsername(account.new_username);
       data->SetAvatarIndex(account.profile);
@@ -419,7 +457,14 @@ void ApiManager::ManageCoins(int change, bool refresh) {
     }
     ManageCoinResponseData reply;
     if (!ReadRecord(text, reply) || !reply.success) return;
-    if (auto* data = Data()) data->SetCoins(reply.coins);
+    util::Json record;
+    util::ParseJson(text, record);
+    const auto coins = ReadableBalance(record);
+    if (!coins) {
+      util::LogWarning("coin reply without a readable balance; the stored coins stand");
+      return;
+    }
+    if (auto* data = Data()) data->SetCoins(*coins);
     if (refresh) {
       if (auto* screens = lobby::UiManager::instance) screens->RefreshCoinTexts();
     }

@@ -1,7 +1,9 @@
 #include "platform/engine/field_io.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <unordered_map>
 
 #include "platform/engine/scene.h"
@@ -11,11 +13,49 @@ namespace engine {
 
 using nlohmann::json;
 
+namespace {
+
+// A number that a float holds; a larger one would be undefined to convert.
+bool AsFloat(const json& v, float& out) {
+  if (!v.is_number()) return false;
+  const double d = v.get<double>();
+  if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
+// A whole number that an int holds, written as an integer or as a real.
+bool AsInt(const json& v, int& out) {
+  using Limits = std::numeric_limits<int>;
+  if (v.is_number_unsigned()) {
+    const auto n = v.get<std::uint64_t>();
+    if (n > static_cast<std::uint64_t>(Limits::max())) return false;
+    out = static_cast<int>(n);
+    return true;
+  }
+  if (v.is_number_integer()) {
+    const auto n = v.get<std::int64_t>();
+    if (n < Limits::min() || n > Limits::max()) return false;
+    out = static_cast<int>(n);
+    return true;
+  }
+  if (v.is_number_float()) {
+    const double d = v.get<double>();
+    if (!(d >= Limits::min() && d <= Limits::max()) || d != std::trunc(d)) return false;
+    out = static_cast<int>(d);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool ParseColor(const json& v, Color& out) {
   if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
-    for (auto& e : v)
-      if (!e.is_number()) return false;
-    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
+    float c[4] = {0, 0, 0, 1};
+    for (size_t i = 0; i < v.size(); ++i)
+      if (!AsFloat(v[i], c[i])) return false;
+    out = {c[0], c[1], c[2], c[3]};
     return true;
   }
   if (v.is_string()) {
@@ -119,26 +159,25 @@ void JsonFieldReader::LeaveRecord() {
 }
 
 void JsonFieldReader::Value(int& v) {
-  if (Current().is_number_integer() || Current().is_number_unsigned())
-    v = Current().get<int>();
-  else if (Current().is_number_float() && Current().get<double>() == static_cast<int>(Current().get<double>()))
-    v = static_cast<int>(Current().get<double>());
-  else
+  if (!Current().is_number())
     Error("expected an integer");
+  else if (!AsInt(Current(), v))
+    Error("expected a whole number from " + std::to_string(std::numeric_limits<int>::min()) + " to " +
+          std::to_string(std::numeric_limits<int>::max()));
 }
 
 void JsonFieldReader::Value(long long& v) {
-  if (Current().is_number_integer() || Current().is_number_unsigned())
-    v = Current().get<long long>();
+  const json& j = Current();
+  if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<long long>::max()))
+    Error("expected an integer in range");
+  else if (j.is_number_integer() || j.is_number_unsigned())
+    v = j.get<long long>();
   else
     Error("expected an integer");
 }
 
 void JsonFieldReader::Value(float& v) {
-  if (Current().is_number())
-    v = Current().get<float>();
-  else
-    Error("expected a number");
+  if (!AsFloat(Current(), v)) Error("expected a number in the range of a float");
 }
 
 void JsonFieldReader::Value(double& v) {
@@ -164,17 +203,19 @@ void JsonFieldReader::Value(std::string& v) {
 
 void JsonFieldReader::Value(Vec2& v) {
   const json& j = Current();
-  if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number())
-    v = {j[0].get<float>(), j[1].get<float>()};
+  Vec2 read;
+  if (j.is_array() && j.size() == 2 && AsFloat(j[0], read.x) && AsFloat(j[1], read.y))
+    v = read;
   else
     Error("expected [x, y]");
 }
 
 void JsonFieldReader::Value(Vec3& v) {
   const json& j = Current();
-  if (j.is_array() && (j.size() == 2 || j.size() == 3) && j[0].is_number() && j[1].is_number() &&
-      (j.size() == 2 || j[2].is_number()))
-    v = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : 0.0f};
+  Vec3 read{0, 0, 0};
+  if (j.is_array() && (j.size() == 2 || j.size() == 3) && AsFloat(j[0], read.x) && AsFloat(j[1], read.y) &&
+      (j.size() == 2 || AsFloat(j[2], read.z)))
+    v = read;
   else
     Error("expected [x, y, z]");
 }

@@ -113,13 +113,15 @@ void Scene::BeginBatch() { ++batchDepth_; }
 
 void Scene::EndBatch() {
   if (batchDepth_ == 0 || --batchDepth_ > 0) return;
-  auto roots = std::move(batchRoots_);
-  batchRoots_.clear();
+  // Only what the batch created or switched on is visited, so building n
+  // objects costs n, not n times the scene.
+  std::vector<Component*> touched = std::move(batchTouched_);
+  batchTouched_.clear();
   // Awake every component first, then enable: fields may reference each
   // other's singletons in OnEnable.
   std::vector<Component*> all;
-  for (Component* c : components_)
-    if (c && !c->awoken_ && !c->destroyed_) all.push_back(c);
+  for (Component* c : touched)
+    if (!c->destroyed_) all.push_back(c);
   for (Component* c : all)
     if (c->gameObject_->activeInHierarchy_ && !c->awoken_) {
       c->awoken_ = true;
@@ -135,7 +137,10 @@ void Scene::EndBatch() {
 void Scene::OnComponentAttached(Component* c) {
   components_.push_back(c);
   pendingStart_.push_back(c);
-  if (batchDepth_ > 0) return;
+  if (batchDepth_ > 0) {
+    batchTouched_.push_back(c);
+    return;
+  }
   if (c->gameObject_->activeInHierarchy_) {
     c->awoken_ = true;
     c->Awake();
@@ -162,7 +167,11 @@ void Scene::RunAwakeEnable(GameObject* go) {
 }
 
 void Scene::NotifyActivation(GameObject* go, bool becameActive) {
-  if (batchDepth_ > 0) return;
+  if (batchDepth_ > 0) {
+    if (becameActive)
+      for (auto& c : go->components_) batchTouched_.push_back(c.get());
+    return;
+  }
   if (becameActive) {
     RunAwakeEnable(go);
     return;
@@ -178,7 +187,11 @@ void Scene::NotifyActivation(GameObject* go, bool becameActive) {
 }
 
 void Scene::NotifyEnabled(Component* c, bool on) {
-  if (batchDepth_ > 0 || c->destroyed_) return;
+  if (c->destroyed_) return;
+  if (batchDepth_ > 0) {
+    if (on) batchTouched_.push_back(c);
+    return;
+  }
   if (on && c->isActiveAndEnabled()) {
     if (!c->awoken_) {
       c->awoken_ = true;

@@ -165,7 +165,9 @@ class Scene {
   std::vector<PendingDestroy> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   std::vector<Camera*> cameras_;
-  std::vector<GameObject*> batchRoots_;
+  // Components created, activated or enabled inside the open batch: the
+  // ones whose Awake and OnEnable its end owes.
+  std::vector<Component*> batchTouched_;
   int batchDepth_ = 0;
   bool reloadRequested_ = false;
   std::function<void(Scene&)> reloadHandler_;

@@ -88,6 +88,7 @@ class Walker {
         const ui::GraphicEntry& e = graphics[i];
         ctx.quad = e.quad;
         ctx.alpha = e.group.alpha;
+        ctx.clip = e.clip;
         const size_t first = sink.size();
         e.graphic->Emit(sink, ctx);
         if (e.canvas && e.canvas->backdrop) sink.MarkBackdrop(first);

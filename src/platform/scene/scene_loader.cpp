@@ -1,6 +1,7 @@
 #include "platform/scene/scene_loader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -84,19 +85,32 @@ engine::GameObject* SceneLoader::BuildObject(engine::Scene& scene, const json& s
     errors.push_back(file + ": an object must be a JSON object");
     return nullptr;
   }
-  const std::string name = spec.value("name", std::string("GameObject"));
+  const auto named = spec.find("name");
+  const bool nameIsText = named == spec.end() || named->is_string();
+  const std::string name = named != spec.end() && named->is_string() ? named->get<std::string>() : "GameObject";
   engine::GameObject* go = scene.CreateObject(name, parent);
   const std::string where = file + ": " + go->Path();
+  if (!nameIsText) errors.push_back(where + ": name must be a text");
   for (auto it = spec.begin(); it != spec.end(); ++it)
     if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end() && !it.key().starts_with("//"))
       errors.push_back(where + ": unknown object key '" + it.key() + "'");
   if (spec.contains("layer")) {
-    if (spec["layer"].is_number_integer() && spec["layer"].get<int>() >= 0 && spec["layer"].get<int>() < 32)
-      go->layer = spec["layer"].get<int>();
+    // Compared as the parsed 64-bit value, so a huge number cannot wrap into range.
+    const json& layer = spec["layer"];
+    const bool inRange = layer.is_number_unsigned() ? layer.get<std::uint64_t>() < 32
+                                                    : layer.is_number_integer() && layer.get<std::int64_t>() >= 0 &&
+                                                          layer.get<std::int64_t>() < 32;
+    if (inRange)
+      go->layer = static_cast<int>(layer.get<std::int64_t>());
     else
       errors.push_back(where + ": layer must be an integer 0 to 31");
   }
-  if (spec.contains("tag") && spec["tag"].is_string()) go->tag = spec["tag"].get<std::string>();
+  if (spec.contains("tag")) {
+    if (spec["tag"].is_string())
+      go->tag = spec["tag"].get<std::string>();
+    else
+      errors.push_back(where + ": tag must be a text");
+  }
 
   auto readTransform = [&](const json& fields, bool rect) {
     std::vector<engine::PendingRef> refs;
@@ -195,7 +209,11 @@ bool SceneLoader::LoadDocuments(engine::Scene& scene, const std::vector<std::pai
         errors.push_back(file + ": unknown key '" + it.key() + "'");
     engine::GameObject* parent = nullptr;
     if (doc.contains("parent")) {
-      const std::string path = doc["parent"].is_string() ? doc["parent"].get<std::string>() : "";
+      if (!doc["parent"].is_string()) {
+        errors.push_back(file + ": parent must be a path text");
+        continue;
+      }
+      const std::string path = doc["parent"].get<std::string>();
       parent = scene.FindByPath(path);
       if (!parent) {
         errors.push_back(file + ": parent '" + path + "' does not exist (files load in name order)");

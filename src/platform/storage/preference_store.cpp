@@ -2,13 +2,17 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/util/log.h"
@@ -19,6 +23,18 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kFileName = "prefs.db";
+constexpr const char* kLockName = "prefs.lock";
+
+// A commit that fails is tried again for this long (each try also waits
+// out another connection's lock for kBusyMs) before the change is left in
+// memory; the main thread stalls at most this long for one change.
+constexpr auto kWriteWait = std::chrono::milliseconds(1000);
+constexpr auto kRetryPause = std::chrono::milliseconds(20);
+constexpr int kBusyMs = 200;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs ("
+    " key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);";
 
 // The type column holds the index of the value's alternative.
 constexpr int kTypeInt = 0;
@@ -125,11 +141,13 @@ bool PreferenceStore::Open(const std::string& dir, std::string* error) {
   std::string message;
   const auto fail = [&](std::string text) {
     Disconnect();
+    ReleaseLock();
     if (error) *error = "preferences: " + text;
     return false;
   };
   if (dir.empty()) return fail("no data directory given");
   if (!EnsureDirectory(dir, message)) return fail(message);
+  if (!TakeLock(dir, message)) return fail(message);
 
   const std::string path = (fs::path(dir) / kFileName).string();
   if (!PrepareFile(path, message)) return fail(message);
@@ -160,6 +178,87 @@ bool PreferenceStore::OpenInMemory(std::string* error) {
   return false;
 }
 
+bool PreferenceStore::TakeLock(const std::string& dir, std::string& error) {
+  const std::string path = (fs::path(dir) / kLockName).string();
+  lockFd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (lockFd_ < 0) {
+    error = SystemError("cannot open the lock file", path);
+    return false;
+  }
+  // The kernel drops the lock with the process, so a crash leaves none behind.
+  if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
+  error = errno == EWOULDBLOCK ? "another game is already running on the data directory " + dir
+                               : SystemError("cannot lock the data directory", dir);
+  ReleaseLock();
+  return false;
+}
+
+void PreferenceStore::ReleaseLock() {
+  if (lockFd_ >= 0) ::close(lockFd_);
+  lockFd_ = -1;
+}
+
+bool PreferenceStore::CheckFile(int& code, std::string& error) {
+  const auto step = [&](const char* sql, const std::function<bool(sqlite3_stmt*)>& row) {
+    sqlite3_stmt* raw = nullptr;
+    code = sqlite3_prepare_v2(db_.get(), sql, -1, &raw, nullptr);
+    Stmt stmt(raw);
+    while (code == SQLITE_OK && (code = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+      if (!row(stmt.get())) return false;
+      code = SQLITE_OK;
+    }
+    if (code == SQLITE_DONE || code == SQLITE_OK) return true;
+    error = sqlite3_errmsg(db_.get());
+    return false;
+  };
+  const auto text = [](sqlite3_stmt* stmt, int column) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return std::string(t ? t : "");
+  };
+  const auto damaged = [&](std::string why) {
+    code = SQLITE_CORRUPT;
+    error = std::move(why);
+    return false;
+  };
+
+  // The whole check: the quick one misses index entries that no longer match
+  // their rows, which is what makes an update leave a second row.
+  std::string verdict;
+  if (!step("PRAGMA integrity_check(1)", [&](sqlite3_stmt* s) {
+        verdict = text(s, 0);
+        return true;
+      })) {
+    return false;
+  }
+  if (verdict != "ok") return damaged("integrity check failed: " + verdict);
+
+  std::vector<std::pair<std::string, std::string>> objects;
+  if (!step("SELECT type, name FROM sqlite_master ORDER BY type DESC, name", [&](sqlite3_stmt* s) {
+        objects.emplace_back(text(s, 0), text(s, 1));
+        return true;
+      })) {
+    return false;
+  }
+  if (objects.empty()) return true;  // a new file
+  const std::vector<std::pair<std::string, std::string>> ours = {{"table", "prefs"},
+                                                                 {"index", "sqlite_autoindex_prefs_1"}};
+  if (objects != ours) return damaged("the file holds another schema than the preference table");
+
+  std::vector<std::string> columns;
+  std::vector<std::string> keys;
+  if (!step("PRAGMA table_info(prefs)", [&](sqlite3_stmt* s) {
+        columns.push_back(text(s, 1));
+        if (sqlite3_column_int(s, 5) != 0) keys.push_back(columns.back());
+        return true;
+      })) {
+    return false;
+  }
+  if (columns != std::vector<std::string>{"key", "type", "value"} || keys != std::vector<std::string>{"key"})
+    return damaged("the preference table has other columns or no key");
+  code = SQLITE_OK;
+  return true;
+}
+
 bool PreferenceStore::Connect(const std::string& target, int& code, std::string& error) {
   sqlite3* raw = nullptr;
   code = sqlite3_open_v2(target.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -168,16 +267,14 @@ bool PreferenceStore::Connect(const std::string& target, int& code, std::string&
     error = "cannot open " + target + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(code));
     return false;
   }
-  // Another process on the same data directory holds the lock only briefly.
-  sqlite3_busy_timeout(db_.get(), 1000);
+  // Only a tool opened on the file holds SQLite's lock; the game's own
+  // stores are kept apart by the directory lock.
+  sqlite3_busy_timeout(db_.get(), kBusyMs);
+  if (!CheckFile(code, error)) return false;
   // Write-ahead logging commits with one append; NORMAL sync keeps every
   // commit across a crash of the app.
-  const char* setup =
-      "PRAGMA journal_mode = WAL;"
-      "PRAGMA synchronous = NORMAL;"
-      "CREATE TABLE IF NOT EXISTS prefs ("
-      " key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);";
-  code = sqlite3_exec(db_.get(), setup, nullptr, nullptr, nullptr);
+  const std::string setup = std::string("PRAGMA journal_mode = WAL;PRAGMA synchronous = NORMAL;") + kCreateTable;
+  code = sqlite3_exec(db_.get(), setup.c_str(), nullptr, nullptr, nullptr);
   if (code != SQLITE_OK) {
     error = sqlite3_errmsg(db_.get());
     return false;
@@ -189,11 +286,10 @@ bool PreferenceStore::Connect(const std::string& target, int& code, std::string&
     if (code != SQLITE_OK) error = sqlite3_errmsg(db_.get());
     return code == SQLITE_OK;
   };
-  return prepare(
-             "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3)"
-             " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
-             upsert_) &&
-         prepare("DELETE FROM prefs WHERE key = ?1", remove_) &&
+  // Rows of a key are found by reading the table, not its index: a row the
+  // index lost track of still goes, so a write never leaves two.
+  return prepare("INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", insert_) &&
+         prepare("DELETE FROM prefs NOT INDEXED WHERE key = ?1", remove_) &&
          prepare("DELETE FROM prefs", removeAll_) && Load(error, code);
 }
 
@@ -238,17 +334,22 @@ bool PreferenceStore::Load(std::string& error, int& code) {
 }
 
 void PreferenceStore::Disconnect() {
-  upsert_.reset();
+  insert_.reset();
   remove_.reset();
   removeAll_.reset();
   db_.reset();
 }
 
 void PreferenceStore::Close() {
-  if (db_ && stale_) Rewrite();
+  if (db_ && stale_ && !Retried([this] { return Rewrite(); })) {
+    util::LogError("Preferences could not be saved before closing: ", sqlite3_errmsg(db_.get()));
+  }
   Disconnect();
+  ReleaseLock();
   path_.clear();
   stale_ = false;
+  failureNoticed_ = false;
+  failureTaken_ = false;
 }
 
 int PreferenceStore::GetInt(std::string_view key, int def) const {
@@ -294,18 +395,55 @@ void PreferenceStore::Store(std::string_view key, Value value) {
     it->second = std::move(value);
   }
   if (!db_) return;
+  // Already behind: one try of the whole store, no second wait.
   if (stale_) {
-    Rewrite();
+    if (!Rewrite()) WriteFailed();
     return;
   }
-  if (!WriteValue(key, it->second)) {
+  if (!Retried([&] { return WriteKey(key, it->second); })) {
     stale_ = true;
     util::LogError("Preference \"", key, "\" could not be saved: ", sqlite3_errmsg(db_.get()));
+    WriteFailed();
   }
 }
 
+bool PreferenceStore::Retried(const std::function<bool()>& commit) {
+  const auto deadline = std::chrono::steady_clock::now() + kWriteWait;
+  while (!commit()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kRetryPause);
+  }
+  return true;
+}
+
+void PreferenceStore::WriteFailed() { failureNoticed_ = true; }
+
+bool PreferenceStore::TakeFailureNotice() {
+  if (!failureNoticed_ || failureTaken_) return false;
+  failureTaken_ = true;
+  return true;
+}
+
+bool PreferenceStore::RemoveRows(std::string_view key) {
+  sqlite3_stmt* stmt = remove_.get();
+  sqlite3_reset(stmt);
+  sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  const int code = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  return code == SQLITE_DONE;
+}
+
+bool PreferenceStore::WriteKey(std::string_view key, const Value& value) {
+  if (!Execute("SAVEPOINT write_key")) return false;
+  if (RemoveRows(key) && WriteValue(key, value) && Execute("RELEASE write_key")) return true;
+  Execute("ROLLBACK TO write_key");
+  Execute("RELEASE write_key");
+  return false;
+}
+
 bool PreferenceStore::WriteValue(std::string_view key, const Value& value) {
-  sqlite3_stmt* stmt = upsert_.get();
+  sqlite3_stmt* stmt = insert_.get();
   sqlite3_reset(stmt);
   sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   sqlite3_bind_int(stmt, 2, static_cast<int>(value.index()));
@@ -330,35 +468,39 @@ void PreferenceStore::DeleteKey(std::string_view key) {
   values_.erase(it);
   if (!db_) return;
   if (stale_) {
-    Rewrite();
+    if (!Rewrite()) WriteFailed();
     return;
   }
-  sqlite3_stmt* stmt = remove_.get();
-  sqlite3_reset(stmt);
-  sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  const int code = sqlite3_step(stmt);
-  sqlite3_reset(stmt);
-  sqlite3_clear_bindings(stmt);
-  if (code != SQLITE_DONE) {
+  if (!Retried([&] { return RemoveRows(key); })) {
     stale_ = true;
     util::LogError("Preference \"", key, "\" could not be deleted: ", sqlite3_errmsg(db_.get()));
+    WriteFailed();
   }
 }
 
 void PreferenceStore::DeleteAll() {
   values_.clear();
   if (!db_) return;
-  sqlite3_stmt* stmt = removeAll_.get();
-  sqlite3_reset(stmt);
-  const int code = sqlite3_step(stmt);
-  sqlite3_reset(stmt);
-  stale_ = code != SQLITE_DONE;
-  if (stale_) util::LogError("Preferences could not be cleared: ", sqlite3_errmsg(db_.get()));
+  stale_ = !Retried([this] {
+    sqlite3_stmt* stmt = removeAll_.get();
+    sqlite3_reset(stmt);
+    const int code = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return code == SQLITE_DONE;
+  });
+  if (stale_) {
+    util::LogError("Preferences could not be cleared: ", sqlite3_errmsg(db_.get()));
+    WriteFailed();
+  }
 }
 
 bool PreferenceStore::Save() {
   if (!db_) return false;
-  return !stale_ || Rewrite();
+  if (!stale_) return true;
+  if (Retried([this] { return Rewrite(); })) return true;
+  util::LogError("Preferences could not be saved: ", sqlite3_errmsg(db_.get()));
+  WriteFailed();
+  return false;
 }
 
 bool PreferenceStore::Execute(const char* sql) {
@@ -371,10 +513,7 @@ bool PreferenceStore::Rewrite() {
   for (auto it = values_.begin(); ok && it != values_.end(); ++it)
     ok = WriteValue(it->first, it->second);
   ok = ok && Execute("COMMIT");
-  if (!ok) {
-    util::LogError("Preferences could not be saved: ", sqlite3_errmsg(db_.get()));
-    if (!sqlite3_get_autocommit(db_.get())) Execute("ROLLBACK");
-  }
+  if (!ok && !sqlite3_get_autocommit(db_.get())) Execute("ROLLBACK");
   stale_ = !ok;
   return ok;
 }

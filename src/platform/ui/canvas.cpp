@@ -7,6 +7,7 @@
 #include "platform/engine/particle_system.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/sprite_renderer.h"
+#include "platform/ui/rect_mask.h"
 #include "platform/ui/type_mask.h"
 
 namespace ui {
@@ -80,8 +81,10 @@ Transform::Rect Unanchored(const Transform& t) {
 
 // The world drawables are asked about here too, so the drawing walk looks
 // at each component once.
-using Kinds = TypeMask<Canvas, CanvasGroup, Graphic, engine::SpriteRenderer, engine::TextMesh, engine::ParticleSystem>;
+using Kinds =
+    TypeMask<Canvas, CanvasGroup, Graphic, RectMask, engine::SpriteRenderer, engine::TextMesh, engine::ParticleSystem>;
 constexpr uint32_t kCanvas = Kinds::Bit<Canvas>();
+constexpr uint32_t kMask = Kinds::Bit<RectMask>();
 constexpr uint32_t kGroup = Kinds::Bit<CanvasGroup>();
 constexpr uint32_t kGraphic = Kinds::Bit<Graphic>();
 constexpr uint32_t kWorld =
@@ -169,6 +172,39 @@ bool Quad::Contains(Vec2 p) const {
   return std::abs(lx) <= std::abs(size.x) / 2 && std::abs(ly) <= std::abs(size.y) / 2;
 }
 
+namespace {
+
+// Half the upright extent of a turned quad.
+Vec2 HalfExtent(const Quad& q) {
+  const float cs = std::abs(CosDeg(q.rotation)), sn = std::abs(SinDeg(q.rotation));
+  const float w = std::abs(q.size.x) / 2, h = std::abs(q.size.y) / 2;
+  return {w * cs + h * sn, w * sn + h * cs};
+}
+
+}  // namespace
+
+bool ClipRect::Overlaps(const Quad& q) const {
+  if (!on) return true;
+  const Vec2 e = HalfExtent(q);
+  // Touching an edge is not overlapping: a row just below a list is not drawn.
+  return q.center.x + e.x > x0 && q.center.x - e.x < x1 && q.center.y + e.y > y0 && q.center.y - e.y < y1;
+}
+
+ClipRect ClipRect::Within(const Quad& q) const {
+  const Vec2 e = HalfExtent(q);
+  ClipRect c{true, q.center.x - e.x, q.center.y - e.y, q.center.x + e.x, q.center.y + e.y};
+  if (on) {
+    c.x0 = std::max(c.x0, x0);
+    c.y0 = std::max(c.y0, y0);
+    c.x1 = std::min(c.x1, x1);
+    c.y1 = std::min(c.y1, y1);
+  }
+  // Two boxes that miss each other leave an empty clip, never an inverted one.
+  c.x1 = std::max(c.x0, c.x1);
+  c.y1 = std::max(c.y0, c.y1);
+  return c;
+}
+
 Quad CanvasQuad(const Transform& t) {
   // The chain of rect ancestors up to (not including) a root canvas, whose
   // own transform does not move what it holds.
@@ -211,6 +247,13 @@ void DrawContext::Place(render::DrawCommand& cmd) const {
   cmd.w = quad.size.x * scaleFactor;
   cmd.h = quad.size.y * scaleFactor;
   cmd.rotation = quad.rotation;
+  if (clip.on) {
+    cmd.clipX = clip.x0 * scaleFactor;
+    cmd.clipY = screenHeight - clip.y1 * scaleFactor;
+    // A clip that cuts everything still has to read as a clip (w > 0).
+    cmd.clipW = std::max((clip.x1 - clip.x0) * scaleFactor, 1e-3f);
+    cmd.clipH = std::max((clip.y1 - clip.y0) * scaleFactor, 1e-3f);
+  }
 }
 
 void Graphic::Awake() { transform().isRect = true; }
@@ -229,6 +272,7 @@ struct GraphicCollector::State {
   Canvas* canvas = nullptr;
   uint32_t block = kNoBlock;
   bool hidden = false;  // under a disabled canvas
+  ClipRect clip;  // of the rect masks above
 };
 
 void GraphicCollector::Walk(engine::GameObject& go, const State& parent) {
@@ -240,6 +284,7 @@ void GraphicCollector::Walk(engine::GameObject& go, const State& parent) {
   const auto& comps = go.components();
   Canvas* canvas = nullptr;
   uint32_t seen = 0;
+  bool masks = false;
   found_.clear();
   // The transform always comes first; it is none of these.
   for (size_t i = 1; i < comps.size(); ++i) {
@@ -255,6 +300,7 @@ void GraphicCollector::Walk(engine::GameObject& go, const State& parent) {
       st.group.blocksRaycasts = st.group.blocksRaycasts && g->blocksRaycasts;
     }
     if ((m & kGraphic) && c->enabled()) found_.push_back(static_cast<Graphic*>(c));
+    if ((m & kMask) && c->enabled()) masks = true;
   }
   if (canvas) {
     if (!canvas->enabled()) {
@@ -302,13 +348,17 @@ void GraphicCollector::Walk(engine::GameObject& go, const State& parent) {
   // non-rect object cuts the chain.
   const bool passesChain = t.isRect && !(canvas && !parent.parentIsTransform);
   Placement full;
-  if (drawn || passesChain) full = parent.chain.Then(LocalOf(t, r));
-  if (drawn) {
+  masks = masks && t.isRect && st.canvas;
+  if (drawn || passesChain || masks) full = parent.chain.Then(LocalOf(t, r));
+  if (drawn || masks) {
     const Quad quad = full.QuadOf(r);
-    for (Graphic* g : found_) {
-      entries_.push_back({g, st.canvas, quad, st.group});
-      entryBlock_.push_back(st.block);
-    }
+    // The mask's own graphic is drawn whole, inside the masks above it only.
+    if (drawn && parent.clip.Overlaps(quad))
+      for (Graphic* g : found_) {
+        entries_.push_back({g, st.canvas, quad, st.group, parent.clip});
+        entryBlock_.push_back(st.block);
+      }
+    if (masks) st.clip = parent.clip.Within(quad);
   }
 
   st.rect = r;

@@ -96,6 +96,17 @@ struct Quad {
   Vec2 scale{1, 1};
   bool Contains(Vec2 p) const;
 };
+
+// An upright clip box in canvas units; off means nothing is cut.
+struct ClipRect {
+  bool on = false;
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool Contains(Vec2 p) const { return !on || (p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1); }
+  // False only when the quad lies wholly outside.
+  bool Overlaps(const Quad& q) const;
+  // This box cut by the upright bounds of q.
+  ClipRect Within(const Quad& q) const;
+};
 Quad CanvasQuad(const engine::Transform& t);
 
 // A canvas point (canvas units, y up) to window pixels (y down) and back.
@@ -128,7 +139,8 @@ struct DrawContext {
   float scaleFactor = 1;   // canvas units to window pixels
   float screenHeight = 0;  // window pixels
   float alpha = 1;         // the canvas groups above
-  // Puts the quad on cmd in window pixels.
+  ClipRect clip;           // of the rect masks above
+  // Puts the quad and the clip on cmd in window pixels.
   void Place(render::DrawCommand& cmd) const;
   // c with the groups' alpha.
   render::Rgba Paint(Color c) const { return {c.r, c.g, c.b, c.a * alpha}; }
@@ -169,12 +181,14 @@ struct GraphicEntry {
   Canvas* canvas;
   Quad quad{};
   GroupState group{};
+  ClipRect clip{};
 };
 
 // The graphics of one frame in drawing order (back to front). Each sorting
 // canvas (a root canvas, or a nested one with override sorting) opens a
 // block; a nested canvas without override sorting draws inside its parent's
 // block in sibling order; a disabled canvas hides everything below it.
+// A graphic wholly outside the rect masks above it is left out.
 // Blocks go by sort key, then scene order. Storage is kept from call to call.
 class GraphicCollector {
  public:

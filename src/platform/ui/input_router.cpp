@@ -38,7 +38,9 @@ GameObject* InputRouter::RaycastUI(Vec2 screen) const {
   const auto& graphics = graphics_.graphics();
   for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
     if (!it->graphic->raycastTarget || !it->group.blocksRaycasts) continue;
-    if (it->quad.Contains(ScreenToCanvas(*it->canvas, screen))) return it->graphic->gameObject();
+    const Vec2 at = ScreenToCanvas(*it->canvas, screen);
+    // What a rect mask cuts off cannot be pressed either.
+    if (it->clip.Contains(at) && it->quad.Contains(at)) return it->graphic->gameObject();
   }
   return nullptr;
 }

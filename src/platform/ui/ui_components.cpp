@@ -15,6 +15,15 @@ void RegisterUiComponents() {
   r.Register<ToggleGroup>();
   r.Register<InputField>();
   r.Register<Slider>();
+  r.Register<RectMask>();
+  r.Register<ScrollRect>();
+  r.Register<SnappingCarousel>();
+  r.Register<PagedScrollSnap>();
+  r.Register<RecyclingListView>();
+  r.Register<ListCellView>();
+  r.Register<HorizontalLayoutGroup>();
+  r.Register<VerticalLayoutGroup>();
+  r.Register<ContentSizeFitter>();
 }
 
 }  // namespace ui
