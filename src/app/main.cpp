@@ -95,7 +95,7 @@ bool SameFrame(const render::DrawList& a, const render::DrawList& b) {
         x.color.r != y.color.r || x.color.g != y.color.g || x.color.b != y.color.b || x.color.a != y.color.a ||
         x.fill != y.fill || x.fillAmount != y.fillAmount || x.sprite != y.sprite || x.text != y.text ||
         x.fontSize != y.fontSize || x.align != y.align || x.bold != y.bold || x.clipW != y.clipW ||
-        x.clipX != y.clipX || x.clipY != y.clipY || x.clipH != y.clipH)
+        x.clipX != y.clipX || x.clipY != y.clipY || x.clipH != y.clipH || x.backdrop != y.backdrop)
       return false;
   }
   return true;
