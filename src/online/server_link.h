@@ -22,9 +22,12 @@ void AttachServerLink(net::HttpClient* http, net::WebSocketClient* socket, const
 // The internet test stops using reachability (the runtime that owns it ends).
 void DetachReachability(net::Reachability* reachability);
 
+// Whether serverUrl can name a game server: http:// or https:// and a host.
+bool IsServerUrl(const std::string& serverUrl);
+
 // The socket address of a server for a configured socket address:
 // "http://h:1/" and "ws://x:2/ws" give "ws://h:1/ws". Empty when serverUrl
-// is neither http nor https.
+// is no server address (see IsServerUrl).
 std::string SocketUrlFor(const std::string& serverUrl, const std::string& configuredSocketUrl);
 
 }  // namespace online
