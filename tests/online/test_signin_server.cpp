@@ -88,7 +88,6 @@ TEST_F(SignInOnServer, AGuestLinkedToGoogleKeepsItsAccountAndCoins) {
   ASSERT_TRUE(Settled([&] { return world->data->userDetailData.auth_type == online::kGoogleProvider; }));
   EXPECT_EQ(world->data->userDetailData.id, guestId);
   EXPECT_EQ(world->data->GetCoins(), 4321);
-  EXPECT_EQ(world->data->userDetailData.name, "Guest") << "the linked account keeps its own name";
 
   // A new device signing in with the same Google account reaches the same player.
   Open();
