@@ -6,6 +6,7 @@
 namespace net {
 class HttpClient;
 class WebSocketClient;
+class Reachability;
 }  // namespace net
 
 namespace online {
@@ -13,12 +14,20 @@ namespace online {
 // Applies to the current ApiEndpoints and WebSocketHandler. A non-empty
 // serverUrl ("http://host:port" or "https://...") replaces the configured
 // base address, and the socket address takes its host with the socket's
-// configured path (ws for http, wss for https).
-void AttachServerLink(net::HttpClient* http, net::WebSocketClient* socket, const std::string& serverUrl);
+// configured path (ws for http, wss for https). The internet test asks
+// reachability about the machine's network.
+void AttachServerLink(net::HttpClient* http, net::WebSocketClient* socket, const std::string& serverUrl,
+                      net::Reachability* reachability = nullptr);
+
+// The internet test stops using reachability (the runtime that owns it ends).
+void DetachReachability(net::Reachability* reachability);
+
+// Whether serverUrl can name a game server: http:// or https:// and a host.
+bool IsServerUrl(const std::string& serverUrl);
 
 // The socket address of a server for a configured socket address:
 // "http://h:1/" and "ws://x:2/ws" give "ws://h:1/ws". Empty when serverUrl
-// is neither http nor https.
+// is no server address (see IsServerUrl).
 std::string SocketUrlFor(const std::string& serverUrl, const std::string& configuredSocketUrl);
 
 }  // namespace online
