@@ -38,7 +38,6 @@ class Accounts : public TestServerRest {
   static testsupport::PlainReply SignIn(const std::string& provider, const json& body) {
     return server_->Post(std::string(DefaultPath("freshAuth")) + provider, body.dump());
   }
-  static std::size_t AccountCount() { return server_->Control("state").at("accounts").get<std::size_t>(); }
   static std::string Code(const std::string& address) {
     const json mailbox = server_->Control("mailbox?email=" + address);
     return mailbox.value("code", "");
@@ -385,6 +384,198 @@ TEST_F(AccountSockets, ASecondSocketOfTheAccountTellsTheFirstItSignedInElsewhere
   Connect(second);
   ASSERT_TRUE(Until([&] { return !first.Of(protocol::in::kSignedInElsewhere).empty() && !first.closeCodes.empty(); }));
   EXPECT_TRUE(second.Of(protocol::in::kSignedInElsewhere).empty());
+}
+
+TEST_F(Accounts, ProfileChangesAreCheckedBeforeTheyAreKept) {
+  const auto guest = server_->CreateGuest();
+  const auto other = server_->CreateGuest();
+  const std::string takenUsername = Account(other.token).at("new_username");
+  const std::string emoji = "\xF0\x9F\x99\x82";  // one character, two UTF-16 units
+  std::string sevenEmoji, eightEmoji;
+  for (int i = 0; i < 7; ++i) sevenEmoji += emoji;
+  eightEmoji = sevenEmoji + emoji;
+  struct Case {
+    const char* what;
+    json body;
+    bool accepted;
+  };
+  const std::vector<Case> cases = {
+      {"name and avatar", {{"profile", 5}, {"name", "Marta Diaz"}}, true},
+      {"fifteen units", {{"name", "abcdefghijklmno"}}, true},
+      {"seven surrogate pairs", {{"name", sevenEmoji}}, true},
+      {"sixteen units", {{"name", "abcdefghijklmnop"}}, false},
+      {"eight surrogate pairs", {{"name", eightEmoji}}, false},
+      {"spaces only", {{"name", "       "}}, false},
+      {"empty", {{"name", ""}}, false},
+      {"control character", {{"name", "line\nbreak"}}, false},
+      {"negative avatar", {{"profile", -1}}, false},
+      {"avatar not a number", {{"profile", "3"}}, false},
+      {"another player's username", {{"new_username", takenUsername}}, false},
+      {"a free username", {{"new_username", "marta_d"}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const json before = Account(guest.token);
+    const auto reply = Call("changeProfileUrl", c.body, guest.token);
+    EXPECT_EQ(reply.status, c.accepted ? 200u : 400u);
+    json after = Account(guest.token);
+    if (!c.accepted) {
+      json expected = before;
+      expected["globalTimestamp"] = after.at("globalTimestamp");
+      EXPECT_EQ(after, expected) << "a refused change keeps everything";
+      continue;
+    }
+    if (c.body.contains("name")) EXPECT_EQ(after.at("name"), c.body.at("name"));
+    if (c.body.contains("profile")) EXPECT_EQ(after.at("profile"), c.body.at("profile"));
+    if (c.body.contains("new_username")) EXPECT_EQ(after.at("new_username"), c.body.at("new_username"));
+  }
+}
+
+TEST_F(AccountSockets, LogOutEverywhereTellsTheOtherDeviceAndEndsEveryToken) {
+  const std::string idToken = Token(testsupport::IdentityClaims("google", "g-42", "Lou"));
+  const auto signIn = [&] {
+    return json::parse(server_
+                           ->Post(std::string(DefaultPath("freshAuth")) + "google",
+                                  SignInBody("google", "g-42", idToken).dump())
+                           .body);
+  };
+  Player phone(dispatcher_), tablet(dispatcher_);
+  const json first = signIn();
+  const json second = signIn();
+  ASSERT_EQ(first.at("userId"), second.at("userId"));
+  tablet.guest = {second.at("userId").get<std::string>(), second.at("accessToken").get<std::string>()};
+  Connect(tablet);
+  phone.guest = {first.at("userId").get<std::string>(), first.at("accessToken").get<std::string>()};
+  const auto other = server_->CreateGuest();
+
+  ASSERT_EQ(Call("logOutAllDeviceUrl", json::object(), phone.guest.token).status, 200u);
+  ASSERT_TRUE(Until([&] { return !tablet.Of(protocol::in::kSignedInElsewhere).empty() && !tablet.closeCodes.empty(); }));
+  EXPECT_EQ(Call("getPlayerDataUrl", json::object(), tablet.guest.token).status, 401u);
+  EXPECT_EQ(Call("getPlayerDataUrl", json::object(), phone.guest.token).status, 401u);
+  EXPECT_EQ(Call("getPlayerDataUrl", json::object(), other.token).status, 200u) << "other accounts stay signed in";
+  tablet.client.Connect(server_->SocketUrl(), {{"Authorization", "Bearer " + tablet.guest.token}});
+  ASSERT_TRUE(Until([&] { return !tablet.errors.empty(); })) << "the old token opens no socket";
+
+  // Signing in again works and reaches the same account.
+  EXPECT_EQ(signIn().at("userId"), first.at("userId"));
+}
+
+TEST_F(AccountSockets, DeletionLeavesNoWayBackWithTheOldToken) {
+  Player a(dispatcher_);
+  const json created = json::parse(server_
+                                       ->Post(std::string(DefaultPath("freshAuth")) + "apple",
+                                              SignInBody("apple", "a-5", Token(testsupport::IdentityClaims("apple", "a-5"))).dump())
+                                       .body);
+  a.guest = {created.at("userId").get<std::string>(), created.at("accessToken").get<std::string>()};
+  Connect(a);
+  ASSERT_EQ(Call("deleteAccpintUrl", {{"email", ""}, {"username", "a-5"}}, a.guest.token).status, 200u);
+  ASSERT_TRUE(Until([&] { return !a.closeCodes.empty(); })) << "its socket is closed";
+  EXPECT_EQ(AccountCount(), 0u);
+  for (const char* operation : {"getPlayerDataUrl", "manageCoinUrl", "deleteAccpintUrl"}) {
+    SCOPED_TRACE(operation);
+    EXPECT_EQ(Call(operation, {{"coins", 1}}, a.guest.token).status, 401u);
+  }
+  // The same provider identity later makes a new account.
+  const json again = json::parse(server_
+                                     ->Post(std::string(DefaultPath("freshAuth")) + "apple",
+                                            SignInBody("apple", "a-5", Token(testsupport::IdentityClaims("apple", "a-5"))).dump())
+                                     .body);
+  EXPECT_TRUE(again.at("isNewUser").get<bool>());
+  EXPECT_NE(again.at("userId"), created.at("userId"));
+}
+
+TEST_F(AccountSockets, ReportsAndSupportMessagesAreKeptAndReachNoOne) {
+  Player reporter(dispatcher_), reported(dispatcher_);
+  Connect(reporter);
+  Connect(reported);
+  const json report = {{std::string(m::kReporterId), reporter.guest.userId},
+                       {std::string(m::kReportedUserId), reported.guest.userId},
+                       {std::string(m::kGameId), "g-1"},
+                       {std::string(m::kText), "Cheat: played far too fast all match long"},
+                       {std::string(m::kBoard), ""}};
+  const auto kept = Call("reportUserUrl", report, reporter.guest.token);
+  ASSERT_EQ(kept.status, 200u);
+  EXPECT_FALSE(json::parse(kept.body).value(std::string(m::kReportId), "").empty());
+  const json support = {{std::string(m::kUserId), reporter.guest.userId},
+                        {std::string(m::kText), "The dice look slow on my phone"},
+                        {std::string(m::kCategory), "Bug"},
+                        {std::string(m::kPlatform), "desktop"},
+                        {std::string(m::kAppVersion), "1.0.0"}};
+  ASSERT_EQ(Call("suggestionSubmitUrl", support, reporter.guest.token).status, 200u);
+
+  json inAnotherName = report;
+  inAnotherName[std::string(m::kReporterId)] = reported.guest.userId;
+  EXPECT_EQ(Call("reportUserUrl", inAnotherName, reporter.guest.token).status, 403u);
+  json empty = support;
+  empty[std::string(m::kText)] = "";
+  EXPECT_EQ(Call("suggestionSubmitUrl", empty, reporter.guest.token).status, 400u);
+
+  const json stored = server_->Control("kept", {{"userId", reporter.guest.userId}});
+  ASSERT_EQ(stored.at("reports").size(), 1u);
+  EXPECT_EQ(stored.at("reports")[0].at("text"), report.at(std::string(m::kText)));
+  EXPECT_EQ(stored.at("reports")[0].at("reportedUserId"), reported.guest.userId);
+  ASSERT_EQ(stored.at("supportMessages").size(), 1u);
+  EXPECT_EQ(stored.at("supportMessages")[0].at("category"), "Bug");
+
+  // A marker sent after the report arrives alone: nothing of the report went to the reported player.
+  server_->Control("send", {{"userId", reported.guest.userId}, {"message", {{"request", "marker"}}}});
+  ASSERT_TRUE(Until([&] { return !reported.Of("marker").empty(); }));
+  for (const json& frame : reported.frames) {
+    const std::string kind = frame.value(std::string(protocol::kKindMember), "");
+    EXPECT_TRUE(kind == "marker" || kind == protocol::in::kServerPing) << frame.dump();
+  }
+}
+
+TEST_F(Accounts, AnInboxRewardIsClaimedOnceAndTheServerKeepsTheBalance) {
+  const auto player = server_->CreateGuest();
+  const auto other = server_->CreateGuest();
+  const json report = {{std::string(m::kReporterId), player.userId},
+                       {std::string(m::kReportedUserId), other.userId},
+                       {std::string(m::kText), "Abusive name: the name is an insult to all"}};
+  const std::string reportId = json::parse(Call("reportUserUrl", report, player.token).body).at("reportId");
+  const json support = {{std::string(m::kUserId), player.userId}, {std::string(m::kText), "Thanks for the game"}};
+  const std::string suggestionId =
+      json::parse(Call("suggestionSubmitUrl", support, player.token).body).at("suggestionId");
+
+  EXPECT_FALSE(server_->Control("reward", {{"userId", other.userId}, {"coins", 50}, {"reportId", reportId}})
+                   .at("success")
+                   .get<bool>())
+      << "a reward only for the player's own report";
+  ASSERT_TRUE(server_->Control("reward", {{"userId", player.userId}, {"coins", 50}, {"reportId", reportId}})
+                  .at("success")
+                  .get<bool>());
+  ASSERT_TRUE(server_->Control("reward", {{"userId", player.userId}, {"coins", 20}, {"suggestionId", suggestionId}})
+                  .at("success")
+                  .get<bool>());
+
+  const auto list = [&] {
+    return json::parse(Call("getRewardInboxUrl", {{"page", 1}, {"limit", 20}}, player.token).body);
+  };
+  json inbox = list();
+  EXPECT_EQ(inbox.at("total"), 2);
+  ASSERT_EQ(inbox.at("rewards").size(), 2u);
+  for (const json& reward : inbox.at("rewards")) EXPECT_FALSE(reward.at("isClaimed").get<bool>());
+  EXPECT_TRUE(json::parse(Call("getRewardInboxUrl", {{"page", 1}}, other.token).body).at("rewards").empty());
+
+  const long long balance = Account(player.token).at("coins");
+  const auto claim = [&](const std::string& token) {
+    return Call("claimInboxRewardUrl", {{"reportId", reportId}, {"suggestionId", ""}}, token);
+  };
+  EXPECT_EQ(claim(other.token).status, 404u) << "another player cannot claim it";
+  const auto claimed = claim(player.token);
+  ASSERT_EQ(claimed.status, 200u);
+  EXPECT_EQ(json::parse(claimed.body).at("balance"), balance + 50);
+  EXPECT_EQ(json::parse(claimed.body).at("coins"), 50);
+  EXPECT_EQ(Account(player.token).at("coins"), balance + 50);
+
+  const auto again = claim(player.token);
+  EXPECT_EQ(again.status, 409u);
+  EXPECT_EQ(json::parse(again.body).at("error"), protocol::value::kAlreadyClaimedError);
+  EXPECT_EQ(Account(player.token).at("coins"), balance + 50) << "claimed once";
+  inbox = list();
+  int unclaimed = 0;
+  for (const json& reward : inbox.at("rewards")) unclaimed += reward.at("isClaimed").get<bool>() ? 0 : 1;
+  EXPECT_EQ(unclaimed, 1);
 }
 
 TEST(TestServerPersistence, AnAcknowledgedAccountSurvivesAKill) {

@@ -30,6 +30,7 @@ class TestServerRest : public ::testing::Test {
   static void TearDownTestSuite() { server_.reset(); }
   void SetUp() override { server_->Control("reset"); }
 
+  static std::size_t AccountCount() { return server_->Control("state").at("accounts").get<std::size_t>(); }
   static testsupport::PlainReply Call(std::string_view operation, const json& body, const std::string& token = {}) {
     return server_->Post(std::string(DefaultPath(operation)), body.dump(), token);
   }

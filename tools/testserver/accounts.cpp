@@ -35,6 +35,8 @@ const std::array<std::pair<const char*, const char*>, 3> kCounterAliases = {{
 constexpr std::size_t kMaxNameUnits = 15;
 constexpr std::size_t kMaxEmailLength = 254;
 constexpr const char* kGuestCounter = "guests";
+constexpr std::size_t kMaxMessageLength = 4000;
+constexpr std::size_t kMaxPageSize = 50;
 
 json EmptyStats() {
   json stats = json::object();
@@ -98,8 +100,20 @@ bool PlausibleEmail(std::string_view address) {
   return std::none_of(address.begin(), address.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
 }
 
+json StoredReward(const InboxReward& reward) {
+  return {{"rewardId", reward.rewardId}, {"rewardType", reward.rewardType}, {"coins", reward.coins},
+          {"reportId", reward.reportId}, {"suggestionId", reward.suggestionId}, {"createdAt", reward.createdAt},
+          {"isClaimed", reward.claimed}};
+}
+
 json Stored(const Account& account) {
-  return {{"id", account.id},           {"name", account.name},
+  json rewards = json::array();
+  for (const InboxReward& reward : account.rewards) rewards.push_back(StoredReward(reward));
+  return {{"rewards", std::move(rewards)},
+          {"reports", account.reports},
+          {"supportMessages", account.supportMessages},
+          {"id", account.id},
+          {"name", account.name},
           {"username", account.username}, {"email", account.email},
           {"profile", account.profile},  {"coins", account.coins},
           {"adsPurchased", account.adsPurchased}, {"authType", account.authType},
@@ -124,6 +138,13 @@ Account FromStored(const json& stored) {
   account.accountStatus = stored.value("accountStatus", std::string(p::value::kActiveAccount));
   account.cardStats = stored.value("cardStats", EmptyStats());
   account.diceStats = stored.value("diceStats", EmptyStats());
+  for (const json& reward : stored.value("rewards", json::array())) {
+    account.rewards.push_back({reward.value("rewardId", ""), reward.value("rewardType", ""), reward.value("coins", 0LL),
+                               reward.value("reportId", ""), reward.value("suggestionId", ""),
+                               reward.value("createdAt", ""), reward.value("isClaimed", false)});
+  }
+  account.reports = stored.value("reports", json::array());
+  account.supportMessages = stored.value("supportMessages", json::array());
   return account;
 }
 
@@ -459,6 +480,100 @@ Reply AccountStore::SyncStatistics(Account& account, const json& body) {
   return Ok();
 }
 
+Reply AccountStore::KeepReport(Account& account, const json& body) {
+  if (Text(body, p::member::kReporterId) != account.id) return Fail(403, "a report is sent in one's own name");
+  const std::string reported = Text(body, p::member::kReportedUserId);
+  const std::string text = Text(body, p::member::kText);
+  if (reported.empty() || reported == account.id) return Fail(400, "the reported player is required");
+  if (text.empty() || text.size() > kMaxMessageLength) return Fail(400, "the report text is empty or too long");
+  const std::string id = RandomHex(8);
+  account.reports.push_back({{"reportId", id},
+                             {"reportedUserId", reported},
+                             {"gameId", Text(body, p::member::kGameId)},
+                             {"text", text},
+                             {"createdAt", TimeText(Now())}});
+  Save(account);
+  return Ok({{std::string(p::member::kReportId), id}});
+}
+
+Reply AccountStore::KeepSupportMessage(Account& account, const json& body) {
+  if (Text(body, p::member::kUserId) != account.id) return Fail(403, "a message is sent in one's own name");
+  const std::string message = Text(body, p::member::kText);
+  if (message.empty() || message.size() > kMaxMessageLength) return Fail(400, "the message is empty or too long");
+  const std::string id = RandomHex(8);
+  account.supportMessages.push_back({{"suggestionId", id},
+                                     {"text", message},
+                                     {"category", Text(body, p::member::kCategory)},
+                                     {"platform", Text(body, p::member::kPlatform)},
+                                     {"appVersion", Text(body, p::member::kAppVersion)},
+                                     {"createdAt", TimeText(Now())}});
+  Save(account);
+  return Ok({{std::string(p::member::kSuggestionId), id}});
+}
+
+Reply AccountStore::ListRewards(const Account& account, const json& body) const {
+  const long long page = std::max(1LL, Integer(body, p::member::kPage).value_or(1));
+  const long long limit = std::clamp<long long>(Integer(body, p::member::kLimit).value_or(20), 1, kMaxPageSize);
+  json rewards = json::array();
+  // Newest first, as an inbox reads.
+  const auto total = static_cast<long long>(account.rewards.size());
+  for (long long i = (page - 1) * limit; i < std::min(total, page * limit); ++i) {
+    rewards.push_back(StoredReward(account.rewards[static_cast<std::size_t>(total - 1 - i)]));
+  }
+  return Ok({{"page", page}, {"limit", limit}, {"total", total}, {"rewards", std::move(rewards)}});
+}
+
+Reply AccountStore::ClaimReward(Account& account, const json& body) {
+  const std::string reportId = Text(body, p::member::kReportId);
+  const std::string suggestionId = Text(body, p::member::kSuggestionId);
+  if (reportId.empty() && suggestionId.empty()) return Fail(400, "the reward's report or message id is required");
+  const auto reward = std::find_if(account.rewards.begin(), account.rewards.end(), [&](const InboxReward& r) {
+    return (!reportId.empty() && r.reportId == reportId) || (!suggestionId.empty() && r.suggestionId == suggestionId);
+  });
+  if (reward == account.rewards.end()) return Fail(404, "no such reward");
+  if (reward->claimed) return Fail(409, std::string(p::value::kAlreadyClaimedError));
+  reward->claimed = true;
+  account.coins += reward->coins;
+  Save(account);
+  return Ok({{"rewardType", reward->rewardType},
+             {"rewardId", reward->rewardId},
+             {"coins", reward->coins},
+             {"requestId", RandomHex(8)},
+             {"reportId", reward->reportId},
+             {"balance", account.coins}});
+}
+
+Reply AccountStore::GrantReward(const json& body) {
+  Account* account = Find(Text(body, "userId"));
+  if (!account) return Fail(404, "no such user");
+  const auto coins = Integer(body, "coins");
+  if (!coins || *coins <= 0 || *coins > kMaxCoinChange) return Fail(400, "coins from 1 to the coin change limit");
+  const std::string reportId = Text(body, p::member::kReportId);
+  const std::string suggestionId = Text(body, p::member::kSuggestionId);
+  const auto sent = [](const json& kept, const char* member, const std::string& id) {
+    return !id.empty() &&
+           std::any_of(kept.begin(), kept.end(), [&](const json& entry) { return entry.value(member, "") == id; });
+  };
+  if (!sent(account->reports, "reportId", reportId) && !sent(account->supportMessages, "suggestionId", suggestionId)) {
+    return Fail(400, "a reward is for one of the player's own reports or messages");
+  }
+  const bool taken = std::any_of(account->rewards.begin(), account->rewards.end(), [&](const InboxReward& r) {
+    return (!reportId.empty() && r.reportId == reportId) || (!suggestionId.empty() && r.suggestionId == suggestionId);
+  });
+  if (taken) return Fail(409, "that report or message has its reward");
+  InboxReward reward{RandomHex(8), Text(body, "rewardType"), *coins, reportId, suggestionId, TimeText(Now()), false};
+  if (reward.rewardType.empty()) reward.rewardType = reportId.empty() ? "support" : "report";
+  account->rewards.push_back(reward);
+  Save(*account);
+  return Ok({{"reward", StoredReward(reward)}});
+}
+
+Reply AccountStore::Kept(const std::string& userId) const {
+  const Account* account = Find(userId);
+  if (!account) return Fail(404, "no such user");
+  return Ok({{"reports", account->reports}, {"supportMessages", account->supportMessages}});
+}
+
 Reply AccountStore::Handle(std::string_view operation, std::string_view suffix, std::string_view token,
                            const json& body) {
   if (operation == "generateGuest") {
@@ -546,19 +661,17 @@ Reply AccountStore::Handle(std::string_view operation, std::string_view suffix, 
     reply.tellElsewhere = true;
     return reply;
   }
-  if (operation == "getRewardInboxUrl") {
-    return Ok({{"page", 1}, {"limit", 10}, {"total", 0}, {"rewards", json::array()}});
-  }
-  if (operation == "claimInboxRewardUrl") {
-    return Ok({{"coins", 0}, {"balance", account->coins}});
-  }
+  if (operation == "getRewardInboxUrl") return ListRewards(*account, body);
+  if (operation == "claimInboxRewardUrl") return ClaimReward(*account, body);
+  if (operation == "reportUserUrl") return KeepReport(*account, body);
+  if (operation == "suggestionSubmitUrl") return KeepSupportMessage(*account, body);
   if (operation == "inboxRequestUrl" || operation == "findUsernameUrl") {
     return Ok({{"data", json::array()}});
   }
   if (operation == "friendStatusUrl") {
     return Ok({{"friendRequestSent", false}, {"alreadyFriends", false}});
   }
-  // Reports, support messages and friend answers: accepted.
+  // Friend answers: accepted.
   return Ok();
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "database.h"
 #include "one_time_codes.h"
@@ -29,6 +30,18 @@ struct Reply {
   bool tellElsewhere = false;
 };
 
+// A coin reward in a player's inbox, granted for one of their reports or
+// support messages.
+struct InboxReward {
+  std::string rewardId;
+  std::string rewardType;
+  long long coins = 0;
+  std::string reportId;
+  std::string suggestionId;
+  std::string createdAt;
+  bool claimed = false;
+};
+
 struct Account {
   std::string id;
   std::string name;
@@ -44,6 +57,10 @@ struct Account {
   std::string accountStatus;
   nlohmann::json cardStats;
   nlohmann::json diceStats;
+  std::vector<InboxReward> rewards;
+  // What the player sent: kept for the people who read them, never sent on.
+  nlohmann::json reports = nlohmann::json::array();
+  nlohmann::json supportMessages = nlohmann::json::array();
 };
 
 // Random opaque text of 2 * bytes hex digits.
@@ -82,6 +99,11 @@ class AccountStore {
   Reply Patch(const nlohmann::json& body);
   // Control: the account record of a user (the same shape the client reads).
   nlohmann::json Record(const Account& account) const;
+  // Control: grants an inbox reward ({"userId", "coins", "rewardType",
+  // "reportId" or "suggestionId" naming one of that player's own}).
+  Reply GrantReward(const nlohmann::json& body);
+  // Control: the reports and support messages a player sent.
+  Reply Kept(const std::string& userId) const;
   // Control: the newest live one-time code of an address.
   std::optional<std::string> NewestCode(const std::string& address) const;
   // Control: moves the server's clock (expiries, code days) forward.
@@ -104,6 +126,10 @@ class AccountStore {
   Reply LoginWithCode(const nlohmann::json& body);
   Reply VerifyEmail(Account& account, const nlohmann::json& body);
   Reply SyncStatistics(Account& account, const nlohmann::json& body);
+  Reply KeepReport(Account& account, const nlohmann::json& body);
+  Reply KeepSupportMessage(Account& account, const nlohmann::json& body);
+  Reply ListRewards(const Account& account, const nlohmann::json& body) const;
+  Reply ClaimReward(Account& account, const nlohmann::json& body);
 
   std::string signinKey_;
   std::unique_ptr<Database> database_;

@@ -113,6 +113,15 @@ inline constexpr std::string_view kLoginToken = "identityToken";
 inline constexpr std::string_view kNoAdsPurchased = "noAdsPurchased";
 inline constexpr std::string_view kTransactionId = "transactionId";
 inline constexpr std::string_view kOtpCode = "otp";  // the code of an e-mail code check
+// Reports, support messages and the inbox.
+inline constexpr std::string_view kReporterId = "reporterId";
+inline constexpr std::string_view kReportedUserId = "reportedUserId";
+inline constexpr std::string_view kCategory = "category";
+inline constexpr std::string_view kPlatform = "platform";
+inline constexpr std::string_view kReportId = "reportId";
+inline constexpr std::string_view kSuggestionId = "suggestionId";
+inline constexpr std::string_view kPage = "page";
+inline constexpr std::string_view kLimit = "limit";
 }  // namespace member
 
 namespace value {
@@ -135,6 +144,8 @@ inline constexpr std::array<std::string_view, 3> kProviders = {"google", "facebo
 inline constexpr std::string_view kAccountBlockedError = "account_blocked";
 // The error of a code send over the server's own limits.
 inline constexpr std::string_view kCodeLimitError = "too many codes requested";
+// The error of a claim of a reward that was claimed before.
+inline constexpr std::string_view kAlreadyClaimedError = "reward already claimed";
 inline constexpr std::string_view kAuthHeader = "Authorization";
 inline constexpr std::string_view kAuthPrefix = "Bearer ";
 // The error text of every request refused for its access token (status 401).

@@ -598,6 +598,8 @@ json Server::Impl::HandleControl(const std::string& path, const json& body) {
     accounts.AdvanceClock(std::chrono::seconds(seconds->get<long long>()));
     return ok;
   }
+  if (path == "/control/reward") return accounts.GrantReward(body).body;
+  if (path == "/control/kept") return accounts.Kept(text("userId")).body;
   if (path == "/control/mailbox") {
     const auto code = accounts.NewestCode(text("email"));
     if (!code) return {{"success", false}, {"error", "no live code for this address"}};
