@@ -41,6 +41,8 @@ LobbyWorld::LobbyWorld() {
   matching = Replace<Matching>(scene, online::MatchingScreenManager::instance);
   wheel = Replace<Wheel>(scene, lobby::SpinWheelManager::instance);
   dailyReward = Replace<DailyReward>(scene, lobby::DailyRewardManager::instance);
+  xp = Replace<Xp>(scene, lobby::XPHandler::instance);
+  friends = Replace<Friends>(scene, online::FriendPanelHandler::instance);
   ui = lobby::UiManager::instance;
   match = core::GameManager::instance;
   data = core::PlayerDataManager::Instance;

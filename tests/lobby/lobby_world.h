@@ -14,6 +14,8 @@
 #include "lobby/progression/daily_challange_manager.h"
 #include "lobby/progression/daily_reward_manager.h"
 #include "lobby/progression/spin_wheel_manager.h"
+#include "lobby/progression/xp_handler.h"
+#include "online/social/friend_panel_handler.h"
 #include "lobby/screens/ui_manager.h"
 #include "online/matchmaking/matching_screen_manager.h"
 #include "online/rest/api_manager.h"
@@ -83,6 +85,19 @@ class DailyReward : public lobby::DailyRewardManager {
   int checks = 0;
 };
 
+class Xp : public lobby::XPHandler {
+ public:
+  void AddXp(int amount) override { added.push_back(amount); }
+  std::vector<int> added;
+};
+
+class Friends : public online::FriendPanelHandler {
+ public:
+  void RequestInbox() override { ++inboxRequests; }
+  void RequestFriendList() override { ++listRequests; }
+  int inboxRequests = 0, listRequests = 0;
+};
+
 class LobbyWorld {
  public:
   LobbyWorld();
@@ -114,6 +129,8 @@ class LobbyWorld {
   Matching* matching = nullptr;
   Wheel* wheel = nullptr;
   DailyReward* dailyReward = nullptr;
+  Xp* xp = nullptr;
+  Friends* friends = nullptr;
 };
 
 }  // namespace lobbytest

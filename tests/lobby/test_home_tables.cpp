@@ -254,4 +254,50 @@ TEST_F(HomeScreen, LeavingHomeWhileThePracticePanelIsOpenPutsItBack) {
   EXPECT_TRUE(world.ui->homeMainObject->activeSelf());
 }
 
+TEST_F(HomeScreen, TheFreeCoinsOfferPlaysItsVideoAndTheVideoPaysOneHundred) {
+  world.data->SetCoins(40);
+  world.ui->CallMethod("HomeAddCoins");
+  world.Frames(20);
+  ASSERT_TRUE(world.popup->IsFreeCoinsPopupOpen());
+  world.popup->positiveButton->onClick.Invoke();
+  EXPECT_EQ(world.ads->videos, std::vector<std::string>{std::string(lobby::kFreeCoinsPlacement)});
+  EXPECT_EQ(world.data->GetCoins(), 40) << "nothing is paid before the video is watched";
+  world.ui->GrantHomeVideoCoins();
+  EXPECT_EQ(world.data->GetCoins(), 140);
+  EXPECT_EQ(world.api->coinChanges, (std::vector<std::pair<int, bool>>{{lobby::kHomeVideoCoins, false}}));
+  ASSERT_FALSE(world.ui->allCoinTexts.empty());
+  EXPECT_EQ(world.ui->allCoinTexts[0]->text, "140");
+}
+
+TEST_F(HomeScreen, AFriendMatchClearsTheLobbyAndResultScreensAndExperienceArrivesLater) {
+  engine::GameObject* result = world.scene().CreateObject("Result");
+  engine::GameObject* addFriend = world.scene().CreateObject("AddFriend");
+  world.ui->winScreen = result;
+  world.ui->opponentAddFriendParentObj = addFriend;
+  world.ui->PrepareMatchScreens();
+  EXPECT_FALSE(result->activeSelf());
+  EXPECT_FALSE(addFriend->activeSelf());
+  EXPECT_FALSE(world.ui->homeScreen->activeSelf());
+  EXPECT_FALSE(world.ui->headerObject->activeSelf());
+
+  world.ui->AddXpLater(25, 1.5f);
+  world.Seconds(1.4f);
+  EXPECT_TRUE(world.xp->added.empty());
+  world.Seconds(0.2f);
+  EXPECT_EQ(world.xp->added, std::vector<int>{25});
+}
+
+TEST_F(HomeScreen, FriendsAreAskedForAfterTheSplashOnlyForASignedInUnblockedAccount) {
+  world.ui->footerScript->RefreshFriendsAfterSplash();
+  EXPECT_EQ(world.friends->listRequests, 0) << "no account record yet";
+  world.data->userDetailData.id = "me";
+  world.popup->ShowMessage(core::kSignedInElsewherePopupTitle, "elsewhere", 500, "OK", nullptr);
+  world.ui->footerScript->RefreshFriendsAfterSplash();
+  EXPECT_EQ(world.friends->listRequests, 0);
+  world.popup->popUp->SetActive(false);
+  world.ui->footerScript->RefreshFriendsAfterSplash();
+  EXPECT_EQ(world.friends->listRequests, 1);
+  EXPECT_EQ(world.friends->inboxRequests, 1);
+}
+
 }  // namespace

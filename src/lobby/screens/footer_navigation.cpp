@@ -2,7 +2,9 @@
 
 #include <charconv>
 
+#include "core/feedback/commen_popup.h"
 #include "core/feedback/sound_manager.h"
+#include "core/player_data/player_data_manager.h"
 #include "lobby/progression/statistic_screen_script.h"
 #include "lobby/screens/ui_manager.h"
 #include "online/social/friend_panel_handler.h"
@@ -127,6 +129,16 @@ void FooterNavigation::OnPageCentred(int newPage, int leftPage) {
     engine::DOScale(*leftIcon, 1, kFooterIconSeconds);
   }
   ShowPageTitle(newPage);
+}
+
+void FooterNavigation::RefreshFriendsAfterSplash() {
+  const auto* data = core::PlayerDataManager::Instance;
+  if (!data || data->userDetailData.id.empty()) return;
+  if (const auto* popup = core::CommenPopup::Instance; popup && popup->IsAccountLockPopupOpen()) return;
+  if (auto* friends = online::FriendPanelHandler::instance) {
+    friends->RequestFriendList();
+    friends->RequestInbox();
+  }
 }
 
 void FooterNavigation::ShowPageTitle(int index) {

@@ -52,6 +52,9 @@ class FooterNavigation : public engine::Component {
   // A page came to rest in the centre.
   void OnPageCentred(int newPage, int leftPage);
   void ShowPageTitle(int index);
+  // Once the splash has closed: the friend list and the friend-request inbox,
+  // for a signed-in account that no account notice holds.
+  void RefreshFriendsAfterSplash();
 
  private:
   engine::Transform* Icon(int page) const;
