@@ -232,8 +232,7 @@ TEST_P(MatchLayout, TutorialButtonsSitInsideTheirPopups) {
 // leave the face in its own inks on a pale plate.
 class MatchHighlight : public MatchLayout {
  protected:
-  // The last cell of the board whose card or number passes `pick`: low on
-  // the board, clear of the tips that open over its top.
+  // The last cell of the board whose card or number passes `pick`.
   core::BordCard* CellWhere(const std::function<bool(const core::BordCard&)>& pick) {
     const core::GameBoard* board = dice ? dicemode::DiceGameManager::instance->diceBoard.get()
                                         : cardmode::CardGameManager::instance->board.get();
@@ -253,15 +252,16 @@ class MatchHighlight : public MatchLayout {
     return image;
   }
 
-  // The cell's rim (its outer eighth) and its middle, in the screenshot.
+  // The cell's rim (between its edge line and its plate) and its middle, in
+  // the screenshot.
   struct Parts {
     Box rim, middle;
   };
   Parts PartsOf(core::BordCard& cell) {
     const Rect r = WorldRect(cell.gameObject()->Path());
     const float w = r.x1 - r.x0, h = r.y1 - r.y0;
-    return {Box{static_cast<int>(r.x0 + 1), static_cast<int>(r.y0 + h * 0.3f), static_cast<int>(r.x0 + w * 0.1f),
-                static_cast<int>(r.y1 - h * 0.3f)},
+    return {Box{static_cast<int>(r.x0 + w * 0.05f), static_cast<int>(r.y0 + h * 0.3f),
+                static_cast<int>(r.x0 + w * 0.1f), static_cast<int>(r.y1 - h * 0.3f)},
             Box{static_cast<int>(r.x0 + w * 0.15f), static_cast<int>(r.y0 + h * 0.12f),
                 static_cast<int>(r.x1 - w * 0.15f), static_cast<int>(r.y1 - h * 0.12f)}};
   }
@@ -286,6 +286,9 @@ TEST_P(MatchHighlight, TintedCellsShowTheTintAtTheRimAndKeepTheirFacesAndSuitCol
   } else {
     auto* controller = cardmode::CardGameManager::instance;
     ASSERT_FALSE(controller->doubleEyeCardIndex.empty());
+    // The first two-eyed jack opens its tip with the dark backdrop; a
+    // player who has seen it sees the board.
+    core::BordingHandler::instance->SetDoubleEyeTipSeen(true);
     controller->SelectHandCard(controller->doubleEyeCardIndex.front());
     const auto suitOf = [](const core::BordCard& c) { return ((c.CardIndex - 1) % 52) / 13; };
     dark = CellWhere([&](const core::BordCard& c) { return c.CardIndex > 0 && suitOf(c) == 0; });
@@ -302,6 +305,7 @@ TEST_P(MatchHighlight, TintedCellsShowTheTintAtTheRimAndKeepTheirFacesAndSuitCol
 
   const Parts green = PartsOf(*dark);
   const int rimArea = (green.rim.x1 - green.rim.x0) * (green.rim.y1 - green.rim.y0);
+  ASSERT_GT(rimArea, 0);
   EXPECT_GT(image->Count(green.rim, Greenish), rimArea / 2) << "the highlight does not show";
   EXPECT_GT(image->Count(green.middle, Dark), 20) << "the face's black ink is gone";
   EXPECT_GT(image->Count(green.middle, Pale), image->Count(green.middle, SaturatedGreen)) << "the face is flooded";
