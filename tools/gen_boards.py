@@ -70,7 +70,7 @@ def markers(name, centre_y, width, height):
     ]}
 
 
-def board(name, cells, sprite_of, hint_sprite, cell_w, cell_h, pitch_x, pitch_y, active, area_y):
+def board(name, cells, sprite_of, face_of, hint_sprite, cell_w, cell_h, pitch_x, pitch_y, active, area_y):
     rows, cols, diags = lines()
     ref = lambda i: f"./Cells/C{i}"
     cell_objs = []
@@ -88,7 +88,13 @@ def board(name, cells, sprite_of, hint_sprite, cell_w, cell_h, pitch_x, pitch_y,
                 {"type": "CircleCollider2D", "radius": round(min(cell_w, cell_h) / 2, 3)},
                 {"type": "Animator", "controller": "cell_highlight", "enabled": False},
             ],
+            # The face is a child drawn over the cell's own sprite, so a tint of the
+            # cell (a highlight, a sequence) colours the body and leaves the face.
             "children": [{
+                "name": "Face",
+                "components": [{"type": "SpriteRenderer", "sprite": face_of(card), "size": [cell_w, cell_h],
+                                "sortingLayer": "Cells"}],
+            }, {
                 "name": "Hint", "active": False,
                 "components": [{"type": "SpriteRenderer", "sprite": hint_sprite,
                                 "size": [cell_w * 1.08, cell_h * 1.08], "sortingLayer": "Cells",
@@ -123,9 +129,10 @@ def main():
     os.makedirs(out, exist_ok=True)
     # The card board fills a 9:16 screen's width (16.9 units, as the camera fit
     # expects) and leaves room above and below for the players' bars and the hand.
-    card = board("CardBoard", card_layout(), lambda n: f"card:{n}", "highlight", 1.56, 2.02, 1.64, 2.1, True, 0.15)
-    dice = board("DiceBoard", dice_layout(), lambda n: f"dice:{n}" if n else "card:0", "hint", 1.52, 1.52, 1.6, 1.6,
-                 False, 0)
+    card = board("CardBoard", card_layout(), lambda n: "cell:gold" if n == 0 else "cell", lambda n: f"face:{n}",
+                 "highlight", 1.56, 2.02, 1.64, 2.1, True, 0.15)
+    dice = board("DiceBoard", dice_layout(), lambda n: "cell:gold" if n in (0, 2, 12) else "cell",
+                 lambda n: f"numberface:{n}" if n else "face:0", "hint", 1.52, 1.52, 1.6, 1.6, False, 0)
     for fname, doc in (("10_card_board.json", card), ("11_dice_board.json", dice)):
         with open(os.path.join(out, fname), "w") as f:
             json.dump(doc, f, indent=1)

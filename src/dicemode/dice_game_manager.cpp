@@ -332,6 +332,10 @@ engine::Routine DiceGameManager::FinishTurnDecide(bool localStarts) {
 
   co_await engine::Wait(kRollButtonAfterPlaySeconds);
   if (!stillOn()) co_return;
+  // The roll-off's dice have said who begins; left up they would read as a
+  // roll of this turn. Every roll shows its own dice again.
+  HideDice(dicePlayer1.get(), dicePlayer2.get());
+  HideDice(diceOpponent1.get(), diceOpponent2.get());
   if (localStarts) {
     SetActive(rollButton, true);
   } else if (!online) {

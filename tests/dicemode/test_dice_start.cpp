@@ -73,6 +73,11 @@ TEST(DiceRollOff, TheFirstTutorialMatchShowsTheDiceOnlyAfterTheOk) {
   EXPECT_EQ(w.TutorialStep(), 3);
   EXPECT_EQ(w.tutorial->popups.size(), 2u);
   EXPECT_FALSE(w.tutorial->okShown);
+  // With the roll button up, the roll-off's dice are gone from beside it.
+  w.Advance(1.1);
+  EXPECT_TRUE(w.dice->rollButton->activeSelf());
+  EXPECT_FALSE(w.dice->dicePlayer1->gameObject()->activeSelf());
+  EXPECT_FALSE(w.dice->diceOpponent2->gameObject()->activeSelf());
 }
 
 TEST(DiceRollOff, TheComputerBeginsOneSecondAfterPlayStarts) {

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cardmode/card_game_manager.h"
+#include "core/board/bord_card.h"
+#include "core/board/game_board.h"
 #include "core/bording_handler.h"
 #include "core/game_runtime.h"
 #include "dicemode/dice_game_manager.h"
@@ -203,6 +206,118 @@ TEST_P(MatchLayout, AWideWindowFillsTheSidesWithTheBackdrop) {
     EXPECT_GT(image.Count(side, backdrop), area * 95 / 100);
   }
 }
+
+TEST_P(MatchLayout, TutorialButtonsSitInsideTheirPopups) {
+  for (const char* popup : {"/TutorialCanvas/Popup", "/TutorialCanvas/CardDoubleEyeJokerTip",
+                            "/TutorialCanvas/CardSingleEyeJokerTip", "/TutorialCanvas/DiceSpecialMoveTip"}) {
+    engine::GameObject* go = game.scene().FindByPath(popup);
+    ASSERT_NE(go, nullptr) << popup;
+    go->SetActive(true);
+    ASSERT_NE(go->FindChild("OkButton"), nullptr) << popup;
+    go->FindChild("OkButton")->SetActive(true);
+    const Rect outer = UiRect(popup);
+    const Rect button = UiRect(std::string(popup) + "/OkButton");
+    const Rect body = UiRect(go->FindChild("Body") ? std::string(popup) + "/Body" : std::string(popup) + "/Roll212");
+    EXPECT_GE(button.x0, outer.x0) << popup;
+    EXPECT_LE(button.x1, outer.x1) << popup;
+    EXPECT_GE(button.y0, outer.y0) << popup;
+    EXPECT_LE(button.y1, outer.y1) << popup << ": the button hangs off the popup's bottom edge";
+    EXPECT_LE(body.y1, button.y0 + 1) << popup << ": the text runs under the button";
+    go->SetActive(false);
+  }
+}
+
+// A tint of a cell is a highlight (green: a legal target) or a sequence's
+// colour (green or red). It must read as that colour at the cell's rim and
+// leave the face in its own inks on a pale plate.
+class MatchHighlight : public MatchLayout {
+ protected:
+  // The last cell of the board whose card or number passes `pick`.
+  core::BordCard* CellWhere(const std::function<bool(const core::BordCard&)>& pick) {
+    const core::GameBoard* board = dice ? dicemode::DiceGameManager::instance->diceBoard.get()
+                                        : cardmode::CardGameManager::instance->board.get();
+    core::BordCard* found = nullptr;
+    for (const auto& ref : board->allCards)
+      if (core::BordCard* cell = ref.get(); cell && pick(*cell)) found = cell;
+    return found;
+  }
+
+  std::unique_ptr<Image> Shoot() {
+    render::BuildDrawList(game.scene(), list);
+    renderer->Present(list);
+    const std::string path = "/tmp/chiprow_highlight_" + std::string(GetParam().mode) + ".png";
+    EXPECT_TRUE(renderer->Screenshot(path));
+    auto image = std::make_unique<Image>(path);
+    EXPECT_TRUE(image->Ok());
+    return image;
+  }
+
+  // The cell's rim (between its edge line and its plate) and its middle, in
+  // the screenshot.
+  struct Parts {
+    Box rim, middle;
+  };
+  Parts PartsOf(core::BordCard& cell) {
+    const Rect r = WorldRect(cell.gameObject()->Path());
+    const float w = r.x1 - r.x0, h = r.y1 - r.y0;
+    return {Box{static_cast<int>(r.x0 + w * 0.05f), static_cast<int>(r.y0 + h * 0.3f),
+                static_cast<int>(r.x0 + w * 0.1f), static_cast<int>(r.y1 - h * 0.3f)},
+            Box{static_cast<int>(r.x0 + w * 0.15f), static_cast<int>(r.y0 + h * 0.12f),
+                static_cast<int>(r.x1 - w * 0.15f), static_cast<int>(r.y1 - h * 0.12f)}};
+  }
+};
+
+bool Dark(Pixel p) { return p.r < 90 && p.g < 90 && p.b < 120; }
+bool InkRed(Pixel p) { return p.r > 150 && p.g < 90 && p.b < 110; }
+bool Pale(Pixel p) { return p.r > 150 && p.g > 150 && p.b > 130; }
+// The tint at full strength, as a flooded face would show it.
+bool SaturatedGreen(Pixel p) { return Greenish(p) && p.r < 100; }
+
+TEST_P(MatchHighlight, TintedCellsShowTheTintAtTheRimAndKeepTheirFacesAndSuitColours) {
+  core::BordCard* red = nullptr;
+  core::BordCard* dark = nullptr;
+  if (dice) {
+    auto* controller = dicemode::DiceGameManager::instance;
+    controller->currentRoll = {3, 4};
+    controller->HighlightMove();
+    dark = CellWhere([](const core::BordCard& c) { return c.CardIndex == 7 && c.isColorBlue; });
+    // Tens are drawn in the red ink; a sequence through one paints it red.
+    red = CellWhere([](const core::BordCard& c) { return c.CardIndex == 10; });
+  } else {
+    auto* controller = cardmode::CardGameManager::instance;
+    ASSERT_FALSE(controller->doubleEyeCardIndex.empty());
+    // The first two-eyed jack opens its tip with the dark backdrop; a
+    // player who has seen it sees the board.
+    core::BordingHandler::instance->SetDoubleEyeTipSeen(true);
+    controller->SelectHandCard(controller->doubleEyeCardIndex.front());
+    const auto suitOf = [](const core::BordCard& c) { return ((c.CardIndex - 1) % 52) / 13; };
+    dark = CellWhere([&](const core::BordCard& c) { return c.CardIndex > 0 && suitOf(c) == 0; });
+    red = CellWhere([&](const core::BordCard& c) { return c.CardIndex > 0 && suitOf(c) == 1; });
+  }
+  ASSERT_NE(dark, nullptr);
+  ASSERT_NE(red, nullptr);
+  auto* redSprite = red->GetSpriteRenderer();
+  ASSERT_NE(redSprite, nullptr);
+  // What a sequence of the other side leaves on its cells.
+  redSprite->color = engine::Color::Red();
+  game.Advance(0.5f);
+  const auto image = Shoot();
+
+  const Parts green = PartsOf(*dark);
+  const int rimArea = (green.rim.x1 - green.rim.x0) * (green.rim.y1 - green.rim.y0);
+  ASSERT_GT(rimArea, 0);
+  EXPECT_GT(image->Count(green.rim, Greenish), rimArea / 2) << "the highlight does not show";
+  EXPECT_GT(image->Count(green.middle, Dark), 20) << "the face's black ink is gone";
+  EXPECT_GT(image->Count(green.middle, Pale), image->Count(green.middle, SaturatedGreen)) << "the face is flooded";
+
+  const Parts reddened = PartsOf(*red);
+  EXPECT_GT(image->Count(reddened.rim, Reddish), rimArea / 2) << "the sequence colour does not show";
+  EXPECT_GT(image->Count(reddened.middle, InkRed), 20) << "the red ink is gone";
+  EXPECT_GT(image->Count(reddened.middle, Pale), image->Count(reddened.middle, InkRed)) << "the face is flooded";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MatchHighlight, ::testing::Values(Shape{"cards", 540, 960}, Shape{"dice", 540, 960}),
+                         [](const auto& info) { return std::string(info.param.mode); });
 
 INSTANTIATE_TEST_SUITE_P(Shapes, MatchLayout,
                          ::testing::Values(Shape{"cards", 540, 960}, Shape{"cards", 720, 1280},

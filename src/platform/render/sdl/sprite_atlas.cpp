@@ -38,15 +38,19 @@ struct SpriteAtlas::Data {
   GeneratedSprites Generated() const { return GeneratedSprites(palette, twoEyedJacks); }
 
   bool Has(std::string_view name) const {
-    return name.empty() || sprites.contains(name) || GeneratedNumber(name, "card:", 0, 104) ||
-           GeneratedNumber(name, "dice:", 2, 12) || GeneratedNumber(name, "die:", 1, 6) ||
-           GeneratedNumber(name, "suit:", 0, 3);
+    return name.empty() || sprites.contains(name) || name == "cell" || name == "cell:gold" ||
+           GeneratedNumber(name, "card:", 0, 104) || GeneratedNumber(name, "face:", 0, 104) ||
+           GeneratedNumber(name, "dice:", 2, 12) || GeneratedNumber(name, "numberface:", 2, 12) ||
+           GeneratedNumber(name, "die:", 1, 6) || GeneratedNumber(name, "suit:", 0, 3);
   }
 
   std::optional<SpriteDef> Find(std::string_view name) const {
     if (auto it = sprites.find(name); it != sprites.end()) return it->second;
     if (name.empty()) return GeneratedSprites::PlainRect();
+    if (name == "cell" || name == "cell:gold") return Generated().CellBase(name == "cell:gold");
     if (auto n = GeneratedNumber(name, "card:", 0, 104)) return Generated().Card(*n);
+    if (auto n = GeneratedNumber(name, "face:", 0, 104)) return Generated().CardFace(*n);
+    if (auto n = GeneratedNumber(name, "numberface:", 2, 12)) return Generated().BoardNumberFace(*n);
     if (auto n = GeneratedNumber(name, "dice:", 2, 12)) return Generated().BoardNumber(*n);
     if (auto n = GeneratedNumber(name, "die:", 1, 6)) return Generated().Die(*n);
     if (auto n = GeneratedNumber(name, "suit:", 0, 3)) return Generated().SuitSymbol(*n);

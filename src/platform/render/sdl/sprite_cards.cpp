@@ -15,12 +15,45 @@ void GeneratedSprites::CardBody(SpriteDef& d, Color top, Color bottom) const {
   d.shapes.push_back(body);
 }
 
-SpriteDef GeneratedSprites::Card(int n) const {
+SpriteDef GeneratedSprites::CellBase(bool gold) const {
   SpriteDef d;
   d.w = 100;
   d.h = 140;
-  if (n == 0) {
+  if (gold)
     CardBody(d, Pal("goldLight"), Pal("gold"));
+  else
+    CardBody(d, Pal("cardFace"), Pal("cardFace2"));
+  return d;
+}
+
+// The body's own colours over most of it at kPlateAlpha: untinted it
+// disappears into the body, tinted it leaves the tint strong at the rim and
+// pale under the face.
+void GeneratedSprites::Plate(SpriteDef& d, bool gold) const {
+  Shape plate = RoundRect(11, 11, 78, 118, 8);
+  plate.fill = Pal(gold ? "goldLight" : "cardFace");
+  plate.fill2 = Pal(gold ? "gold" : "cardFace2");
+  plate.fill->a = plate.fill2->a = kPlateAlpha;
+  d.shapes.push_back(plate);
+}
+
+SpriteDef GeneratedSprites::Card(int n) const {
+  SpriteDef d = CellBase(n == 0);
+  CardInk(d, n);
+  return d;
+}
+
+SpriteDef GeneratedSprites::CardFace(int n) const {
+  SpriteDef d;
+  d.w = 100;
+  d.h = 140;
+  Plate(d, n == 0);
+  CardInk(d, n);
+  return d;
+}
+
+void GeneratedSprites::CardInk(SpriteDef& d, int n) const {
+  if (n == 0) {
     Shape inset = RoundRect(10, 10, 80, 120, 7);
     inset.stroke = Pal("goldDark");
     inset.strokeWidth = 2;
@@ -41,7 +74,7 @@ SpriteDef GeneratedSprites::Card(int n) const {
     star.strokeWidth = 2.5;
     star.shadow = 0.25;
     d.shapes.push_back(star);
-    return d;
+    return;
   }
   int face = n > 52 ? n - 52 : n;
   int suit = (face - 1) / 13;
@@ -49,7 +82,6 @@ SpriteDef GeneratedSprites::Card(int n) const {
   static constexpr std::array<const char*, 13> kLabels = {"A", "2", "3",  "4", "5", "6", "7",
                                                           "8", "9", "10", "J", "Q", "K"};
   Color ink = Pal(suit == 1 || suit == 2 ? "cardRed" : "cardBlack");
-  CardBody(d, Pal("cardFace"), Pal("cardFace2"));
   d.shapes.push_back(Fill(Text(kLabels[rank - 1], 11, 22, rank == 10 ? 27 : 31, TextAnchor::Left), ink));
   if (rank == 10) d.shapes.back().condensed = true;
   d.shapes.push_back(Fill(Suit(suit, 85, 21, 20), ink));
@@ -60,7 +92,6 @@ SpriteDef GeneratedSprites::Card(int n) const {
     big.gloss = 0.18;
     d.shapes.push_back(big);
   }
-  return d;
 }
 
 // A jack plays as a joker: a medallion with a big J and one or two eyes.

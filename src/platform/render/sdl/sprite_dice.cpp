@@ -7,23 +7,25 @@
 namespace render {
 
 SpriteDef GeneratedSprites::BoardNumber(int n) const {
+  SpriteDef d = CellBase(n == 2 || n == 12);
+  NumberInk(d, n);
+  return d;
+}
+
+SpriteDef GeneratedSprites::BoardNumberFace(int n) const {
   SpriteDef d;
   d.w = 100;
   d.h = 140;
-  bool bonus = n == 2 || n == 12;
-  if (bonus)
-    CardBody(d, Pal("goldLight"), Pal("gold"));
-  else
-    CardBody(d, Pal("cardFace"), Pal("cardFace2"));
+  Plate(d, n == 2 || n == 12);
+  NumberInk(d, n);
+  return d;
+}
+
+void GeneratedSprites::NumberInk(SpriteDef& d, int n) const {
   Color ink = n == 10 ? Pal("diceTen") : n == 11 ? Pal("diceEleven") : Pal("diceNumber");
-  Shape num = Fill(Text(std::to_string(n), 50, 66, n >= 10 ? 50 : 60, TextAnchor::Center), ink);
+  Shape num = Fill(Text(std::to_string(n), 50, 70, n >= 10 ? 50 : 60, TextAnchor::Center), ink);
   if (n >= 10) num.condensed = true;
   d.shapes.push_back(num);
-  // Two small pips under the number say "sum of two dice" at a glance.
-  Color pip = Pal("cardEdge");
-  d.shapes.push_back(Fill(Circle(40, 112, 4.5), pip));
-  d.shapes.push_back(Fill(Circle(60, 112, 4.5), pip));
-  return d;
 }
 
 SpriteDef GeneratedSprites::Die(int n) const {

@@ -26,6 +26,14 @@ class GeneratedSprites {
   SpriteDef SuitSymbol(int suit) const;
   // "dice:<2..12>".
   SpriteDef BoardNumber(int n) const;
+  // A board cell in two layers, so that a tint of the cell (a highlight, a
+  // sequence) colours its body and never its face: "cell" and "cell:gold"
+  // the bodies (the plain and the gold card), "face:<0..104>" and
+  // "numberface:<2..12>" what the card or the dice cell shows on top.
+  // Body and face together look like "card:<n>" or "dice:<n>".
+  SpriteDef CellBase(bool gold) const;
+  SpriteDef CardFace(int n) const;
+  SpriteDef BoardNumberFace(int n) const;
   // "die:<1..6>".
   SpriteDef Die(int n) const;
   // The empty name.
@@ -72,7 +80,12 @@ class GeneratedSprites {
     return s;
   }
 
+  static constexpr double kPlateAlpha = 0.72;
+
   void CardBody(SpriteDef& d, Color top, Color bottom) const;
+  void Plate(SpriteDef& d, bool gold) const;
+  void CardInk(SpriteDef& d, int n) const;
+  void NumberInk(SpriteDef& d, int n) const;
   void JackMark(SpriteDef& d, bool twoEyed) const;
 
   const Palette& palette_;
