@@ -113,6 +113,14 @@ bool StartPracticeCards() {
   return true;
 }
 
+// The home screen's practice button of the dice mode, pressed at launch.
+bool StartPracticeDice() {
+  auto* screens = lobby::UiManager::instance;
+  if (!screens || !core::GameManager::instance || !dicemode::DiceGameManager::instance) return false;
+  screens->HomePracticeDiceClick();
+  return true;
+}
+
 int RunHeadless(core::GameRuntime& game, const Options& o) {
   if (!o.screenshot.empty()) return Fail("--screenshot needs a renderer: use --offscreen or a window");
   render::DrawList list;
@@ -243,7 +251,7 @@ int main(int argc, char** argv) {
   }
 
   if (o.practice == "cards" && !StartPracticeCards()) return Fail("the scene has no card match to start");
-  if (o.practice == "dice" && !dicemode::StartPracticeMatch()) return Fail("the scene has no dice match to start");
+  if (o.practice == "dice" && !StartPracticeDice()) return Fail("the scene has no dice match to start");
 
   const int rc = o.headless ? RunHeadless(game, o) : RunWindow(game, o, *window, *renderer);
   renderer.reset();
