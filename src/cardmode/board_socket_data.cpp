@@ -7,30 +7,6 @@
 
 namespace cardmode {
 
-void BoardSocketData::FromJson(const util::Json& j) {
-  util::Read(j, "lastPutCard", lastPutCard);
-  util::Read(j, "isJokerUsed", isJokerUsed);
-  util::Read(j, "remainingDeckCards", remainingDeckCards);
-  util::Read(j, "boardPucks", boardPucks);
-  util::Read(j, "playerHandCards", playerHandCards);
-  util::Read(j, "opponentHandCards", opponentHandCards);
-  util::Read(j, "playerSequences", playerSequences);
-  util::Read(j, "opponentSequences", opponentSequences);
-  util::Read(j, "turnTime", turnTime);
-}
-
-void BoardSocketData::ToJson(util::Json& j) const {
-  util::Write(j, "lastPutCard", lastPutCard);
-  util::Write(j, "isJokerUsed", isJokerUsed);
-  util::Write(j, "remainingDeckCards", remainingDeckCards);
-  util::Write(j, "boardPucks", boardPucks);
-  util::Write(j, "playerHandCards", playerHandCards);
-  util::Write(j, "opponentHandCards", opponentHandCards);
-  util::Write(j, "playerSequences", playerSequences);
-  util::Write(j, "opponentSequences", opponentSequences);
-  util::Write(j, "turnTime", turnTime);
-}
-
 BoardSocketData BuildTurnSnapshot(const CardGameManager& cards, int lastPutCard, bool isJokerUsed) {
   BoardSocketData data;
   data.lastPutCard = lastPutCard;

@@ -1,10 +1,13 @@
 #pragma once
 // The turn snapshot of an online card match: the mover's whole view of the
 // match after a move, sent as JSON text with the turn message.
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "core/board/sequence_indexes.h"
+#include "core/cards/card_value_table.h"
+#include "online/messages/game_initiate_data.h"
 #include "platform/util/json_util.h"
 
 namespace cardmode {
@@ -25,8 +28,21 @@ class BoardSocketData {
   std::vector<core::SequenceIndexes> opponentSequences;
   std::string turnTime;  // the server clock at the move; no client reads it
 
-  void FromJson(const util::Json& j);
-  void ToJson(util::Json& j) const;
+  // A pile or a hand longer than the game deals refuses the snapshot.
+  static constexpr auto Members() {
+    using R = BoardSocketData;
+    constexpr std::size_t kPile = core::kCardNumberCount;
+    return util::Members(
+        util::Member("lastPutCard", &R::lastPutCard),
+        util::Member("isJokerUsed", &R::isJokerUsed),
+        util::Member("remainingDeckCards", &R::remainingDeckCards, kPile),
+        util::Member("boardPucks", &R::boardPucks),
+        util::Member("playerHandCards", &R::playerHandCards, online::kHandCardCount),
+        util::Member("opponentHandCards", &R::opponentHandCards, online::kHandCardCount),
+        util::Member("playerSequences", &R::playerSequences),
+        util::Member("opponentSequences", &R::opponentSequences),
+        util::Member("turnTime", &R::turnTime));
+  }
 };
 
 // The local player's snapshot of the running match after its move.

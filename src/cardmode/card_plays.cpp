@@ -152,8 +152,7 @@ void SpawnEffect(engine::Scene& scene, const engine::Ref<engine::GameObject>& ef
 }
 
 void SendSnapshot(const CardGameManager& cards, int lastPutCard, bool joker) {
-  util::Json j = util::Json::object();
-  BuildTurnSnapshot(cards, lastPutCard, joker).ToJson(j);
+  const util::Json j = util::WriteObject(BuildTurnSnapshot(cards, lastPutCard, joker));
   if (auto* socket = online::WebSocketHandler::instance)
     socket->SendTurn(j.dump());
   else

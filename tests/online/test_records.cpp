@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cardmode/board_socket_data.h"
 #include "online/messages/read_record.h"
 #include "online/messages/rest_records.h"
 #include "online/messages/socket_receive_data.h"
@@ -170,6 +171,33 @@ TEST(Records, AHandLongerThanTheDealRefusesTheWholeRecord) {
   EXPECT_EQ(back.gameId, "kept");
   EXPECT_TRUE(online::ReadRecord(R"({"gameId":"g","opponent":{"cards":)" + CardList(5) + "}}", back));
   EXPECT_EQ(back.opponent.cards.size(), 5u);
+}
+
+// The turn snapshot carries the mover's pile and both hands: no more than the
+// 104 cards of the game and a deal of five each.
+TEST(Records, ATurnSnapshotWithAPileOrHandPastTheGamesSizesIsRefused) {
+  const auto snapshot = [](std::size_t pile, std::size_t own, std::size_t other) {
+    return R"({"lastPutCard":12,"remainingDeckCards":)" + CardList(pile) + R"(,"playerHandCards":)" + CardList(own) +
+           R"(,"opponentHandCards":)" + CardList(other) + "}";
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    bool reads;
+  } cases[] = {
+      {"the whole pile", snapshot(104, 0, 0), true},
+      {"an empty pile and two full hands", snapshot(0, 5, 5), true},
+      {"a pile of 105", snapshot(105, 5, 5), false},
+      {"six in the player's hand", snapshot(90, 6, 5), false},
+      {"six in the opponent's hand", snapshot(90, 5, 6), false},
+      {"a pile of 500,000", snapshot(500000, 5, 5), false},
+  };
+  for (const auto& c : cases) {
+    cardmode::BoardSocketData board;
+    board.lastPutCard = -3;
+    EXPECT_EQ(online::ReadRecord(c.text, board), c.reads) << c.name;
+    EXPECT_EQ(board.lastPutCard, c.reads ? 12 : -3) << c.name;
+  }
 }
 
 TEST(Records, AMatchStartFrameWithAHugeHandIsLoggedAndDropped) {
