@@ -78,6 +78,12 @@ bool SameFrame(const render::DrawList& a, const render::DrawList& b) {
   return true;
 }
 
+// The quit confirmation's quit button ends the app as the phone would.
+bool QuitRequested() {
+  const auto* screens = lobby::UiManager::instance;
+  return screens && screens->quitRequested;
+}
+
 // The home screen's practice button of the card mode, pressed at launch.
 bool StartPracticeCards() {
   auto* screens = lobby::UiManager::instance;
@@ -91,6 +97,7 @@ int RunHeadless(core::GameRuntime& game, const Options& o) {
   render::DrawList list;
   for (long long f = 0; o.frames == 0 || f < o.frames; ++f) {
     game.Tick(1.0f / 60.0f);
+    if (QuitRequested()) break;
     // Headless runs still walk the scene for drawing, so they cost what a frame costs.
     list.width = game.scene().screenWidth;
     list.height = game.scene().screenHeight;
@@ -120,6 +127,7 @@ int RunWindow(core::GameRuntime& game, const Options& o, render::SdlWindow& wind
       events.height = renderer.Height();
     }
     game.Tick(dt, events);
+    if (QuitRequested()) break;
     list.width = game.scene().screenWidth;
     list.height = game.scene().screenHeight;
     render::BuildDrawList(game.scene(), list);

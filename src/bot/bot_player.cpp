@@ -51,9 +51,20 @@ int DrawFace() {
 
 }  // namespace
 
-void BotPlayer::Awake() { instance = this; }
+void BotPlayer::Awake() {
+  instance = this;
+  if (auto* match = core::GameManager::instance) match->InstallComputer(this, this);
+  // The computer reacts to sequences of either side and to the player's jacks.
+  matchEvents_.Add<core::SequenceRecordedEvent>(core::MatchListener::ComputerEmotes, [this](const auto& event) {
+    TrySequenceEmote(std::string(event.own ? kAngryMood : kHappyMood));
+  });
+  matchEvents_.Add<core::JackPlayedEvent>(core::MatchListener::ComputerEmotes,
+                                          [this](const auto&) { TryReactionEmote(std::string(kHappyMood)); });
+}
 
 void BotPlayer::OnDestroy() {
+  matchEvents_.Clear();
+  if (auto* match = core::GameManager::instance) match->RemoveComputer(this);
   if (instance == this) instance = nullptr;
 }
 

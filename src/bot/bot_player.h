@@ -10,6 +10,8 @@
 
 #include "bot/bot_card.h"
 #include "cardmode/ui_card_property.h"
+#include "core/match/match_events.h"
+#include "core/match/match_mode.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/routine.h"
 
@@ -26,7 +28,7 @@ inline constexpr std::string_view kPartingEmotes[] = {"Good game!", "Well played
 
 // The computer opponent of both modes.
 // Operations other subsystems call are virtual so tests can observe them.
-class BotPlayer : public engine::Component {
+class BotPlayer : public engine::Component, public core::ComputerOpponent {
  public:
   static BotPlayer* instance;
   // The think delay of a card turn, in seconds.
@@ -102,6 +104,8 @@ class BotPlayer : public engine::Component {
   engine::Routine BotEmoteDelayRoutine(std::string emote, std::string side);
   bool MaySendEmotes() const;
   std::string PickEmote(const std::string& mood);
+
+  core::MatchSubscriptions matchEvents_;
 };
 
 }  // namespace bot

@@ -145,4 +145,23 @@ void CardGameManager::RecordMove(const core::CardMove& move, bool byLocalPlayer,
     record.emotes.push_back(emotes->historyData);
 }
 
+int CardGameManager::HistoryPlayerIndex(bool own) const {
+  if (!currentGameHistoryData || currentGameHistoryData->players.empty()) return own ? 0 : 1;
+  const auto& players = currentGameHistoryData->players;
+  const std::string myId = LocalId();
+  int mine = -1;
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    if (players[i].id == myId) {
+      mine = static_cast<int>(i);
+      break;
+    }
+  }
+  if (own) return mine;
+  return mine == 0 ? 1 : 0;
+}
+
+int CardGameManager::HistoryTurnCount() const {
+  return currentGameHistoryData ? static_cast<int>(currentGameHistoryData->turns.size()) : 0;
+}
+
 }  // namespace cardmode

@@ -14,7 +14,6 @@
 #include "core/match/turn_display.h"
 #include "core/player_data/player_data_manager.h"
 #include "dicemode/dice_game_manager.h"
-#include "lobby/monetisation/main_ad_manager.h"
 #include "lobby/notify/analytics_manager.h"
 #include "lobby/screens/ui_manager.h"
 #include "platform/engine/animator.h"
@@ -55,9 +54,17 @@ void SetText(const engine::Ref<ui::Text>& text, const std::string& value) {
 
 }  // namespace
 
-void CardGameManager::Awake() { instance = this; }
+void CardGameManager::Awake() {
+  instance = this;
+  if (auto* match = GameManager::instance) match->InstallCardMode(this, this);
+  matchEvents_.Add<core::SequenceRecordedEvent>(core::MatchListener::CardEndCheck, [this](const auto& event) {
+    if (event.gameType != core::GameType::Dice) CheckGameEnd();
+  });
+}
 
 void CardGameManager::OnDestroy() {
+  matchEvents_.Clear();
+  if (auto* match = GameManager::instance) match->RemoveMode(this);
   if (instance == this) instance = nullptr;
 }
 
@@ -175,7 +182,8 @@ void CardGameManager::StartGame() {
 
   // 15.
   if (auto* analytics = lobby::AnalyticsManager::instance) analytics->SendStartMatchEvent();
-  if (auto* ads = lobby::MainAdManager::instance) ads->ShowBanner();
+  // The ad banner shows while the match is on.
+  match->events.Emit(core::MatchStartedEvent{core::GameType::Cards, match->currentOpponentType});
 }
 
 std::vector<int> CardGameManager::DealOfflineHand(bool avoidJacks) {

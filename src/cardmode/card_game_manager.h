@@ -9,6 +9,8 @@
 #include "cardmode/ui_card_property.h"
 #include "core/board/game_board.h"
 #include "core/match/game_enums.h"
+#include "core/match/match_events.h"
+#include "core/match/match_mode.h"
 #include "core/records/match_records.h"
 #include "online/messages/socket_receive_data.h"
 #include "platform/engine/game_object.h"
@@ -23,7 +25,7 @@ inline constexpr const char* kOpponentTurnText = "Their turn";
 inline constexpr const char* kCountdownTrigger = "Count";
 
 // Operations other subsystems call are virtual so tests can observe them.
-class CardGameManager : public engine::Component {
+class CardGameManager : public engine::Component, public core::CardMatchMode {
  public:
   static CardGameManager* instance;
   // Anchored positions of a connection banner put away and shown.
@@ -120,12 +122,22 @@ class CardGameManager : public engine::Component {
   // Whether card number n is a jack of either kind.
   bool IsJack(int n) const;
 
+  // A tap on a card cell: the jack in play, or a highlighted cell for the
+  // card tapped last.
+  void TapBoardCell(core::BordCard& cell) override;
+  // The running match record's questions: the player index of the signed-in
+  // player (own) or of the other one, and the number of turns recorded.
+  int HistoryPlayerIndex(bool own) const override;
+  int HistoryTurnCount() const override;
+  void DrawCardToHand() override;
+
  private:
   engine::Routine StartCountdownRoutine(core::OpponentType opponent);
   engine::Routine ReconnectBannerHideRoutine();
   std::vector<int> DealOfflineHand(bool avoidJacks);
 
   engine::RoutineHandle countdownRoutine_;
+  core::MatchSubscriptions matchEvents_;
 };
 
 }  // namespace cardmode

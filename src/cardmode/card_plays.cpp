@@ -13,11 +13,10 @@
 #include "core/bording_handler.h"
 #include "core/cards/card_value_table.h"
 #include "core/feedback/haptics_manager.h"
+#include "core/feedback/sound_manager.h"
 #include "core/match/game_manager.h"
 #include "core/player_data/player_data_manager.h"
-#include "lobby/progression/daily_challange_manager.h"
 #include "lobby/screens/ui_manager.h"
-#include "online/rest/api_manager.h"
 #include "online/socket/web_socket_handler.h"
 #include "platform/engine/scene.h"
 #include "platform/util/log.h"
@@ -39,7 +38,6 @@ constexpr engine::Color kSingleEyeTargetColor = engine::Color::Red();
 constexpr double kEffectSeconds = 2;
 
 // The block statistic, shared with dice mode's counter on the server.
-constexpr std::string_view kBlockStatisticName = "blockedSequenceCount";
 
 // The tutorial's tips of a card selection and of the first own chip.
 constexpr const char* kCellTipTitle = "Play your card";
@@ -127,8 +125,15 @@ void ShowBackdrop(core::BordingHandler& tutorial, int order) {
   tutorial.blackBg->sortingOrder = order;
 }
 
-void ReportChallenge(lobby::ChallangeType type) {
-  if (auto* challenges = lobby::DailyChallangeManager::instance) challenges->AddProgressByType(type);
+bool IsLegalJackTarget(const BordCard& cell) { return cell.anim && cell.anim->enabled(); }
+
+void PlayEffect(const std::string core::SoundManager::*clip) {
+  if (auto* sound = core::SoundManager::Instance) sound->PlayEffect(sound->*clip);
+}
+
+void ShowPlayedCard(int n) {
+  if (auto* screens = lobby::UiManager::instance)
+    if (auto* display = screens->_playerCardDataScript.get()) display->ShowCard(n);
 }
 
 bool PracticeMarkerShown() {
@@ -279,16 +284,11 @@ void CardGameManager::PlaceChip(BordCard* cell, int owner) {
   SetHint(*cell, false);
   cell->isColorBlue = false;
 
-  // 8. Reports of the local player's moves outside practice.
-  if (owner == 1 && !PracticeMarkerShown()) {
-    if (joker != JokerState::None) ReportChallenge(lobby::ChallangeType::JokerRush);
-    if (board->BlocksOpponentFour(cell)) {
-      ReportChallenge(lobby::ChallangeType::BlockMaster);
-      if (match->currentOpponentType != OpponentType::vsComputer)
-        if (auto* api = online::ApiManager::instance)
-          api->IncrementStatistic(std::string(kBlockStatisticName), 1, core::GameType::Cards);
-    }
-  }
+  // 8. Challenges and statistics hear of the local player's moves outside practice.
+  const bool counts = owner == 1 && !PracticeMarkerShown();
+  match->events.Emit(core::ChipPlacedEvent{core::GameType::Cards, match->currentOpponentType,
+                                           board->CellNumberOf(cell), counts, joker,
+                                           counts && board->BlocksOpponentFour(cell)});
 
   // 9. The scan records each new sequence and runs the end check after it.
   const std::size_t ownBefore = match->mySequences.size();
@@ -371,8 +371,12 @@ void CardGameManager::RemoveChip(engine::GameObject* cellObject) {
   if (mine) {
     auto* tutorial = core::BordingHandler::instance;
     if (tutorial && TipShowing(tutorial->cardSingleEyeJokerPopUp)) tutorial->CardSingleOkClick();
-    if (match->currentOpponentType != OpponentType::vsComputer) ReportChallenge(lobby::ChallangeType::JokerRush);
   }
+  // Challenges hear of the local player's jack outside practice.
+  match->events.Emit(core::ChipRemovedEvent{core::GameType::Cards, match->currentOpponentType,
+                                            board->CellNumberOf(cell),
+                                            mine && match->currentOpponentType != OpponentType::vsComputer,
+                                            JokerState::SingleEye});
 
   const int number = board->CellNumberOf(cell);
   const core::CardMove move{number, true, true};
@@ -386,7 +390,42 @@ void CardGameManager::RemoveChip(engine::GameObject* cellObject) {
   }
 }
 
+// ------------------------------------------------------------ taps
+
+void CardGameManager::TapBoardCell(BordCard& cell) {
+  GameManager* match = GameManager::instance;
+  if (!match) return;
+  switch (jokerStatus) {
+    case JokerState::DoubleEye:
+      if (cell.isUsed || !IsLegalJackTarget(cell)) return;
+      if (!doubleEyeCardIndex.empty()) ShowPlayedCard(doubleEyeCardIndex.front());
+      cell.isJokerPlaced = true;
+      PlayEffect(&core::SoundManager::clipPutAnywhere);
+      PlaceChip(&cell, 1);
+      // The computer's emotes and the statistics hear of the jack.
+      match->events.Emit(core::JackPlayedEvent{match->currentOpponentType, JokerState::DoubleEye});
+      return;
+    case JokerState::SingleEye:
+      if (cell.isUsedInSequance || !IsLegalJackTarget(cell)) return;
+      if (!singleEyeCardIndexes.empty()) ShowPlayedCard(singleEyeCardIndexes.front());
+      PlayEffect(&core::SoundManager::clipDestroyAny);
+      RemoveChip(cell.gameObject());
+      match->events.Emit(core::JackPlayedEvent{match->currentOpponentType, JokerState::SingleEye});
+      return;
+    case JokerState::None:
+      if (!cell.isColorBlue) return;
+      ShowPlayedCard(cell.CardIndex);
+      PlayEffect(&core::SoundManager::clipPutCard);
+      PlaceChip(&cell, 1);
+      return;
+  }
+}
+
 // ------------------------------------------------------------ discard
+
+void CardGameManager::DrawCardToHand() {
+  if (auto* row = BottomCard::instance) row->DrawCardToHand();
+}
 
 void CardGameManager::DiscardPlayedCard() {
   for (auto it = playerHandCards.begin(); it != playerHandCards.end(); ++it) {

@@ -12,6 +12,7 @@ void EmotManager::OnDestroy() {
 
 void EmotManager::ResetEmoteHistory() {}
 bool EmotManager::IsChatPanelOpen() const { return false; }
+void EmotManager::CloseChatPanel() {}
 void EmotManager::ShowEmote(const std::string&, const std::string&) {}
 
 }  // namespace core

@@ -26,6 +26,7 @@ class EmotManager : public engine::Component {
   virtual void ResetEmoteHistory();
   // The emote panel is showing; board taps are refused while it is.
   virtual bool IsChatPanelOpen() const;
+  virtual void CloseChatPanel();
   // Shows an emote on a side (kLocalEmoteSide or kOpponentEmoteSide).
   virtual void ShowEmote(const std::string& emote, const std::string& side);
 };

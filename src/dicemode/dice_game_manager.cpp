@@ -17,7 +17,6 @@
 #include "core/match/turn_display.h"
 #include "core/player_data/player_data_manager.h"
 #include "dicemode/dice_match_steps.h"
-#include "lobby/monetisation/main_ad_manager.h"
 #include "lobby/screens/ui_manager.h"
 #include "platform/engine/scene.h"
 #include "platform/storage/preference_store.h"
@@ -110,9 +109,17 @@ bool StartPracticeMatch() {
   return true;
 }
 
-void DiceGameManager::Awake() { instance = this; }
+void DiceGameManager::Awake() {
+  instance = this;
+  if (auto* match = GameManager::instance) match->InstallDiceMode(this, this);
+  matchEvents_.Add<core::SequenceRecordedEvent>(core::MatchListener::DiceEndCheck, [this](const auto& event) {
+    if (event.gameType == GameType::Dice) CheckGameEnd();
+  });
+}
 
 void DiceGameManager::OnDestroy() {
+  matchEvents_.Clear();
+  if (auto* match = GameManager::instance) match->RemoveMode(this);
   if (instance == this) instance = nullptr;
 }
 
@@ -245,8 +252,8 @@ void DiceGameManager::StartGame() {
   }
   turnDecideRoutine_ = StartCoroutine(DecideFirstTurn(first, second, match->isMyTurn));
 
-  // 13.
-  if (auto* ads = lobby::MainAdManager::instance) ads->ShowBanner();
+  // 13. The ad banner shows while the match is on.
+  match->events.Emit(core::MatchStartedEvent{GameType::Dice, opponent});
 }
 
 

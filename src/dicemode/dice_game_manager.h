@@ -10,6 +10,8 @@
 
 #include "core/board/game_board.h"
 #include "core/match/game_enums.h"
+#include "core/match/match_events.h"
+#include "core/match/match_mode.h"
 #include "core/records/match_records.h"
 #include "dicemode/dice_board_save_data.h"
 #include "online/messages/socket_receive_data.h"
@@ -38,8 +40,6 @@ inline constexpr std::string_view kCellHighlightState = "highlight";
 // Who wrote a dice board record: the match data's player side or the other.
 inline constexpr std::string_view kPlayerRoleText = "player";
 inline constexpr std::string_view kOpponentRoleText = "opponent";
-// The statistic of blocked fours.
-inline constexpr std::string_view kBlockedSequenceStatisticName = "blockedSequenceCount";
 // Toasts of a roll without a cell to take.
 inline constexpr std::string_view kNoFreeCellToast = "No empty cell left for your 11";
 inline constexpr std::string_view kNoRemovableChipToast = "No opponent chip to remove with your 10";
@@ -63,7 +63,7 @@ inline constexpr std::string_view kPracticeOpponentName = "Computer";
 bool StartPracticeMatch();
 
 // Operations other subsystems call are virtual so tests can observe them.
-class DiceGameManager : public engine::Component {
+class DiceGameManager : public engine::Component, public core::MatchMode {
  public:
   static DiceGameManager* instance;
   const char* TypeName() const override { return "DiceGameManager"; }
@@ -160,6 +160,8 @@ class DiceGameManager : public engine::Component {
   virtual void PlaceChip(core::BordCard* cell, bool isMine, bool fromRemote);
   // Takes the chip off cell: a roll of 10.
   virtual void RemoveChip(core::BordCard* cell, bool fromRemote);
+  // The local player's tap on a highlighted cell: a chip, or a removal for a 10.
+  void TapBoardCell(core::BordCard& cell) override;
   // Online, a turn that found no cell to take.
   virtual void SendNoMove();
   // The owner code of every cell in board order.
@@ -211,6 +213,7 @@ class DiceGameManager : public engine::Component {
   std::string RoleText() const;
 
   engine::RoutineHandle turnDecideRoutine_, turnDecideFinishRoutine_, layoutRoutine_, specialSoundRoutine_;
+  core::MatchSubscriptions matchEvents_;
 };
 
 }  // namespace dicemode

@@ -15,9 +15,7 @@
 #include "core/player_data/player_data_manager.h"
 #include "dicemode/dice_game_manager.h"
 #include "dicemode/dice_match_steps.h"
-#include "lobby/progression/daily_challange_manager.h"
 #include "lobby/screens/ui_manager.h"
-#include "online/rest/api_manager.h"
 #include "online/socket/web_socket_handler.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/tween.h"
@@ -257,7 +255,8 @@ void DiceGameManager::PlaceChip(core::BordCard* cell, bool isMine, bool fromRemo
   const bool ended = match->Status == GameStatus::WIN || match->Status == GameStatus::OVER;
   const int cellNumber = diceBoard->CellNumberOf(cell);
 
-  if (match->isMyTurn && !fromRemote) {
+  const bool localMove = match->isMyTurn && !fromRemote;
+  if (localMove) {
     // 7. The local player's own move.
     RecordMove(isMine || online ? LocalPlayerId() : std::string(core::kComputerPlayerId), cellNumber, false);
     match->isWePlacedCard = true;
@@ -279,16 +278,15 @@ void DiceGameManager::PlaceChip(core::BordCard* cell, bool isMine, bool fromRemo
         match->PassTurnLocally();
       }
     }
-    if (match->currentOpponentType != OpponentType::vsComputer && diceBoard->BlocksOpponentFour(cell)) {
-      if (auto* challenges = lobby::DailyChallangeManager::instance)
-        challenges->AddProgressByType(lobby::ChallangeType::BlockMaster);
-      if (auto* api = online::ApiManager::instance)
-        api->IncrementStatistic(std::string(kBlockedSequenceStatisticName), 1, GameType::Dice);
-    }
   } else if (!online && !isMine && !match->isMyTurn) {
     // 8. The computer's move; its routine passes the turn.
     RecordMove(std::string(core::kComputerPlayerId), cellNumber, false);
   }
+  // 9. Challenges and statistics hear of the chip; only the local player's
+  // own move outside practice counts.
+  const bool counts = localMove && match->currentOpponentType != OpponentType::vsComputer;
+  match->events.Emit(core::ChipPlacedEvent{GameType::Dice, match->currentOpponentType, cellNumber, counts,
+                                           core::JokerState::None, counts && diceBoard->BlocksOpponentFour(cell)});
 
   // 10.
   if (!online && DiceTutorialStep() == 4) {
@@ -322,7 +320,8 @@ void DiceGameManager::RemoveChip(core::BordCard* cell, bool fromRemote) {
 
   // 5.
   const int cellNumber = diceBoard->CellNumberOf(cell);
-  if (!match->isMyTurn || fromRemote) {
+  const bool localMove = match->isMyTurn && !fromRemote;
+  if (!localMove) {
     if (!online) RecordMove(std::string(core::kComputerPlayerId), cellNumber, true);
   } else {
     match->isWePlacedCard = true;
@@ -333,9 +332,24 @@ void DiceGameManager::RemoveChip(core::BordCard* cell, bool fromRemote) {
       match->PassTurnLocally();
     }
   }
+  // Nothing counts a removal yet; the hooks hear of it.
+  match->events.Emit(core::ChipRemovedEvent{GameType::Dice, match->currentOpponentType, cellNumber,
+                                            localMove && match->currentOpponentType != OpponentType::vsComputer,
+                                            core::JokerState::None});
 
   // 6.
   if (auto* haptics = core::HapticsManager::Instance) haptics->PlayFailure();
+}
+
+void DiceGameManager::TapBoardCell(core::BordCard& cell) {
+  if (!cell.isColorBlue) return;
+  if (currentDiceType == DiceType::Dice10) {
+    RemoveChip(&cell, false);
+    PlayClip(&core::SoundManager::clipDestroyAny);
+  } else {
+    PlaceChip(&cell, true, false);
+    PlayClip(&core::SoundManager::clipPutCard);
+  }
 }
 
 void DiceGameManager::SendNoMove() {

@@ -1,8 +1,11 @@
 #include "core/game_components.h"
 
+#include "lobby/screens/footer_navigation.h"
 #include "lobby/screens/ui_manager.h"
+#include "lobby/monetisation/ad_match_reports.h"
 #include "lobby/monetisation/iap_manager.h"
 #include "lobby/monetisation/main_ad_manager.h"
+#include "lobby/progression/challenge_match_reports.h"
 #include "lobby/progression/daily_challange_manager.h"
 #include "lobby/progression/daily_reward_manager.h"
 #include "lobby/progression/spin_wheel_manager.h"
@@ -16,8 +19,11 @@ namespace lobby {
 void RegisterLobbyComponents() {
   auto& r = engine::ComponentRegistry::Global();
   r.Register<UiManager>();
+  r.Register<FooterNavigation>();
   r.Register<MainAdManager>();
+  r.Register<AdMatchReports>();
   r.Register<DailyChallangeManager>();
+  r.Register<ChallengeMatchReports>();
   r.Register<XPHandler>();
   r.Register<AnalyticsManager>();
   r.Register<DailyRewardManager>();

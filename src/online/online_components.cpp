@@ -3,6 +3,7 @@
 #include "online/matchmaking/matching_screen_manager.h"
 #include "online/rest/api_endpoints.h"
 #include "online/rest/api_manager.h"
+#include "online/rest/statistic_match_reports.h"
 #include "online/signin/facebook_login_handler.h"
 #include "online/social/friend_panel_handler.h"
 #include "online/social/friendly_battle_screen_handler.h"
@@ -18,6 +19,7 @@ namespace online {
 void RegisterOnlineComponents() {
   auto& r = engine::ComponentRegistry::Global();
   r.Register<ApiManager>();
+  r.Register<StatisticMatchReports>();
   r.Register<ApiEndpoints>();
   r.Register<WebSocketHandler>();
   r.Register<MatchingScreenManager>();

@@ -3,6 +3,7 @@
 #include "core/game_components.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/selectable.h"
+#include "support/match_reports.h"
 
 namespace cardtest {
 
@@ -35,6 +36,7 @@ CardMatchWorld::CardMatchWorld(unsigned long long seed) : random(seed) {
   engine::Scene& s = *scene;
 
   match = Manager<core::GameManager>(s, "GameManager");
+  fakes::AddMatchReports(*match->gameObject());
   data = Manager<core::PlayerDataManager>(s, "PlayerData");
   data->userDetailData.id = "me";
   table = Manager<core::CardValueTable>(s, "CardValues");

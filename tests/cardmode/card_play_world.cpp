@@ -8,6 +8,7 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
+#include "support/match_reports.h"
 
 namespace playtest {
 
@@ -36,6 +37,7 @@ CardPlayWorld::CardPlayWorld(const std::vector<std::string>& picture, unsigned l
   engine::Scene& s = *scene;
 
   match = Manager<core::GameManager>(s, "GameManager");
+  fakes::AddMatchReports(*match->gameObject());
   match->playerPuk = ChipTemplate(s, "ChipBlue", bottest::kPlayerChipLayer);
   match->opponentPuk = ChipTemplate(s, "ChipRed", bottest::kComputerChipLayer);
   match->SelectedCardColor = {0.6f, 0.85f, 1, 1};

@@ -4,6 +4,7 @@
 
 #include "core/bording_handler.h"
 #include "platform/ui/selectable.h"
+#include "support/match_reports.h"
 
 namespace boardtest {
 
@@ -43,6 +44,7 @@ MatchWorld::MatchWorld() {
   engine::Scene& s = *scene;
 
   match = Add<core::GameManager>(s, "GameManager");
+  fakes::AddMatchReports(*match->gameObject());
   data = Add<core::PlayerDataManager>(s, "PlayerData");
   data->userDetailData.id = kMyUserId;
   data->allProfileSprites = {"avatar0", "avatar1", "avatar2"};

@@ -28,6 +28,7 @@
 #include "core/game_components.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/storage/preference_store.h"
+#include "support/match_reports.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ class CellTapTest : public ::testing::Test {
     scene = std::make_unique<engine::Scene>(engine::SceneServices{&audio, &prefs, nullptr});
     engine::Scene& s = *scene;
     match = Add<core::GameManager>("GameManager");
+    fakes::AddMatchReports(*match->gameObject());
     cards = Add<TapCards>("Cards");
     cards->moves = &moves;
     cards->doubleEyeCardIndex = {11, 37};

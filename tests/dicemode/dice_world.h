@@ -38,6 +38,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
 #include "platform/util/random.h"
+#include "support/match_reports.h"
 
 namespace dicetest {
 
@@ -152,6 +153,7 @@ class DiceWorld {
     engine::Scene& s = *scene;
 
     match = Manager<core::GameManager>("GameManager");
+    fakes::AddMatchReports(*match->gameObject());
     data = Manager<core::PlayerDataManager>("PlayerData");
     data->userDetailData.id = "me";
     data->userDetailData.name = "Me";

@@ -7,6 +7,7 @@
 #include "platform/engine/field_io.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/selectable.h"
+#include "support/match_reports.h"
 
 namespace onlinetest {
 
@@ -77,6 +78,7 @@ OnlineScene::OnlineScene(const std::string& baseUrl) {
   popup->negativeButton = Child(popup->doubleButtonPanel.get(), "No")->AddComponent<ui::Button>();
 
   match = scene->CreateObject("GameManager")->AddComponent<core::GameManager>();
+  fakes::AddMatchReports(*match->gameObject());
 
   engine::GameObject* uiGo = scene->CreateObject("UiManager");
   engine::GameObject* screensGo = scene->CreateObject("Screens");

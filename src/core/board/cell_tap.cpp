@@ -2,16 +2,10 @@
 
 #include <string>
 
-#include "bot/bot_player.h"
-#include "cardmode/card_game_manager.h"
-#include "core/cards/card_face_view.h"
 #include "core/emot_manager.h"
 #include "core/feedback/haptics_manager.h"
-#include "core/feedback/sound_manager.h"
 #include "core/match/game_manager.h"
-#include "dicemode/dice_game_manager.h"
 #include "lobby/screens/ui_manager.h"
-#include "online/rest/api_manager.h"
 #include "online/socket/web_socket_handler.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/tween.h"
@@ -42,63 +36,6 @@ bool TapsRefusedByTurn(const GameManager& match) {
   return !socket || !socket->isSocketConnected;
 }
 
-bool IsLegalJackTarget(const BordCard& cell) { return cell.anim && cell.anim->enabled(); }
-
-void PlayEffect(const std::string SoundManager::*clip) {
-  if (auto* sound = SoundManager::Instance) sound->PlayEffect(sound->*clip);
-}
-
-void ShowPlayedCard(int n) {
-  if (auto* screens = lobby::UiManager::instance)
-    if (auto* display = screens->_playerCardDataScript.get()) display->ShowCard(n);
-}
-
-void ReactToJoker(const GameManager& match, std::string_view statistic) {
-  if (auto* computer = bot::BotPlayer::instance) computer->TryReactionEmote(std::string(bot::kHappyMood));
-  if (match.currentOpponentType == OpponentType::vsComputer) return;
-  if (auto* api = online::ApiManager::instance) api->IncrementStatistic(std::string(statistic), 1, GameType::Cards);
-}
-
-void TapCardCell(BordCard& cell, const GameManager& match) {
-  auto* cards = cardmode::CardGameManager::instance;
-  if (!cards) return;
-  switch (cards->jokerStatus) {
-    case JokerState::DoubleEye:
-      if (cell.isUsed || !IsLegalJackTarget(cell)) return;
-      if (!cards->doubleEyeCardIndex.empty()) ShowPlayedCard(cards->doubleEyeCardIndex.front());
-      cell.isJokerPlaced = true;
-      PlayEffect(&SoundManager::clipPutAnywhere);
-      cards->PlaceChip(&cell, 1);
-      ReactToJoker(match, kDoubleEyeStatisticName);
-      return;
-    case JokerState::SingleEye:
-      if (cell.isUsedInSequance || !IsLegalJackTarget(cell)) return;
-      if (!cards->singleEyeCardIndexes.empty()) ShowPlayedCard(cards->singleEyeCardIndexes.front());
-      PlayEffect(&SoundManager::clipDestroyAny);
-      cards->RemoveChip(cell.gameObject());
-      ReactToJoker(match, kSingleEyeStatisticName);
-      return;
-    case JokerState::None:
-      if (!cell.isColorBlue) return;
-      ShowPlayedCard(cell.CardIndex);
-      PlayEffect(&SoundManager::clipPutCard);
-      cards->PlaceChip(&cell, 1);
-      return;
-  }
-}
-
-void TapDiceCell(BordCard& cell) {
-  auto* dice = dicemode::DiceGameManager::instance;
-  if (!dice || !cell.isColorBlue) return;
-  if (dice->currentDiceType == dicemode::DiceType::Dice10) {
-    dice->RemoveChip(&cell, false);
-    PlayEffect(&SoundManager::clipDestroyAny);
-  } else {
-    dice->PlaceChip(&cell, true, false);
-    PlayEffect(&SoundManager::clipPutCard);
-  }
-}
-
 engine::GameObject* SpawnEffect(engine::Scene& scene, const engine::Ref<engine::GameObject>& effect, engine::Vec3 at) {
   if (!effect) return nullptr;
   engine::GameObject* fx = scene.Instantiate(effect.get(), nullptr, at);
@@ -112,10 +49,7 @@ void TapCell(BordCard& cell) {
   GameManager* match = GameManager::instance;
   if (!match || TapsRefusedByPanels() || TapsRefusedByTurn(*match)) return;
   match->SetMatchMoveCount(match->GetMatchMoveCount() + 1);
-  if (match->gameType == GameType::Dice)
-    TapDiceCell(cell);
-  else
-    TapCardCell(cell, *match);
+  if (MatchMode* mode = match->Mode(match->gameType)) mode->TapBoardCell(cell);
 }
 
 void PlaceOrRemovePuck(BordCard& cell, int owner, bool remove, bool) {

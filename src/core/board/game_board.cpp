@@ -3,15 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "bot/bot_player.h"
-#include "cardmode/card_game_manager.h"
 #include "core/board/sequence_rules.h"
 #include "core/feedback/sound_manager.h"
 #include "core/match/game_manager.h"
 #include "core/player_data/player_data_manager.h"
-#include "dicemode/dice_game_manager.h"
-#include "lobby/progression/daily_challange_manager.h"
-#include "online/rest/api_manager.h"
 #include "platform/engine/scene.h"
 #include "platform/util/log.h"
 
@@ -31,10 +26,6 @@ CellLook LookAt(const BordCard* cell) {
 
 void SetCellColor(BordCard& cell, engine::Color color) {
   if (auto* sprite = cell.GetSpriteRenderer()) sprite->color = color;
-}
-
-void ReportChallenge(lobby::ChallangeType type) {
-  if (auto* challenges = lobby::DailyChallangeManager::instance) challenges->AddProgressByType(type);
 }
 
 }  // namespace
@@ -69,13 +60,15 @@ void GameBoard::ClearHighlights() {
 }
 
 void GameBoard::ScanSequences() {
-  const GameManager* match = GameManager::instance;
+  GameManager* match = GameManager::instance;
   const std::size_t ownBefore = match ? match->mySequences.size() : 0;
   ScanLines(horizontalLine);
   ScanLines(verticleLine);
   ScanLines(diagonalLine);
-  if (match && match->mySequences.size() >= ownBefore + 2) {
-    ReportChallenge(lobby::ChallangeType::DoubleSequenceShot);
+  // Challenges hear how many sequences of the player this scan made.
+  if (match) {
+    match->events.Emit(BoardScannedEvent{match->gameType, match->currentOpponentType,
+                                         match->mySequences.size() - ownBefore});
   }
 }
 
@@ -112,30 +105,16 @@ bool GameBoard::RecordSequence(const std::vector<BordCard*>& run, bool playSound
   }
   sequence.turnIndex = match->GetHistoryTurnCount();
   sequence.id = match->GetHistoryPlayerIndex(own);
-  auto* bot = bot::BotPlayer::instance;
   if (own) {
     if (auto* data = PlayerDataManager::Instance) data->SetSequencesMade(data->GetSequencesMade() + 1);
     match->mySequences.push_back(std::move(sequence));
-    const OpponentType opponent = match->currentOpponentType;
-    if (opponent != OpponentType::vsComputer && opponent != OpponentType::vsAI) {
-      if (auto* api = online::ApiManager::instance) api->IncrementStatistic(std::string(kSequenceStatisticName), 1, match->gameType);
-    }
-    if (opponent != OpponentType::vsComputer) {
-      if (jokerCells > 0 && match->gameType == GameType::Cards) ReportChallenge(lobby::ChallangeType::JockerSequence);
-      ReportChallenge(lobby::ChallangeType::SequenceSpecial);
-      if (match->GetMatchMoveCount() <= 10) ReportChallenge(lobby::ChallangeType::QuickSequence);
-    }
-    if (bot) bot->TrySequenceEmote(std::string(bot::kAngryMood));
   } else {
     match->opponentSequences.push_back(std::move(sequence));
-    if (bot) bot->TrySequenceEmote(std::string(bot::kHappyMood));
   }
-
-  if (match->gameType == GameType::Dice) {
-    if (auto* dice = dicemode::DiceGameManager::instance) dice->CheckGameEnd();
-  } else if (auto* cards = cardmode::CardGameManager::instance) {
-    cards->CheckGameEnd();
-  }
+  // Statistics, challenges and the computer's emotes hear of it, then the
+  // mode's end check runs.
+  match->events.Emit(SequenceRecordedEvent{match->gameType, match->currentOpponentType, own, jokerCells,
+                                           match->GetMatchMoveCount()});
   if (playSound) {
     if (auto* sound = SoundManager::Instance) sound->PlayPuckEffect(sound->sequenceDoneClip);
   }

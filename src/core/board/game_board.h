@@ -11,6 +11,8 @@ namespace core {
 
 // The statistics counter of the player's sequences.
 inline constexpr std::string_view kSequenceStatisticName = "sequenceCount";
+// The statistics counter of the opponent fours the player cut.
+inline constexpr std::string_view kBlockedSequenceStatisticName = "blockedSequenceCount";
 
 class GameBoard : public engine::Component {
  public:

@@ -3,17 +3,11 @@
 #include <charconv>
 #include <cmath>
 
-#include "bot/bot_player.h"
-#include "cardmode/bottom_card.h"
-#include "cardmode/card_game_manager.h"
 #include "core/bording_handler.h"
 #include "core/emot_manager.h"
 #include "core/feedback/notification_handler.h"
 #include "core/feedback/sound_manager.h"
 #include "core/player_data/player_data_manager.h"
-#include "dicemode/dice_game_manager.h"
-#include "lobby/monetisation/main_ad_manager.h"
-#include "lobby/progression/daily_challange_manager.h"
 #include "lobby/screens/ui_manager.h"
 #include "online/matchmaking/matching_screen_manager.h"
 #include "online/rest/api_endpoints.h"
@@ -29,6 +23,9 @@ namespace core {
 GameManager* GameManager::instance = nullptr;
 
 namespace {
+
+// The match id of a match against the computer seated as an online player.
+constexpr std::string_view kComputerMatchGameId = "happy";
 
 void Hide(const engine::Ref<engine::GameObject>& object) {
   if (object) object->SetActive(false);
@@ -143,12 +140,48 @@ bool GameManager::ClockHeldByTutorial() const {
   return prefs.GetInt(kCardTutorialStepKey, 0) < kCardTutorialDoneStep;
 }
 
-void GameManager::RedrawRing(float time, bool mainPhase) const {
-  if (gameType == GameType::Cards) {
-    if (auto* cards = cardmode::CardGameManager::instance) cards->UpdateTurnTimer(time, mainPhase);
-  } else if (auto* dice = dicemode::DiceGameManager::instance) {
-    dice->UpdateTurnTimer(time, mainPhase);
+void GameManager::InstallCardMode(CardMatchMode* mode, engine::Component* owner) {
+  cardMode_ = mode;
+  cardModeOwner_ = owner;
+}
+
+void GameManager::InstallDiceMode(MatchMode* mode, engine::Component* owner) {
+  diceMode_ = mode;
+  diceModeOwner_ = owner;
+}
+
+void GameManager::RemoveMode(const engine::Component* owner) {
+  if (owner && cardModeOwner_.get() == owner) {
+    cardMode_ = nullptr;
+    cardModeOwner_ = nullptr;
   }
+  if (owner && diceModeOwner_.get() == owner) {
+    diceMode_ = nullptr;
+    diceModeOwner_ = nullptr;
+  }
+}
+
+MatchMode* GameManager::Mode(GameType type) const {
+  if (type == GameType::Dice) return diceModeOwner_ ? diceMode_ : nullptr;
+  return CardMode();
+}
+
+CardMatchMode* GameManager::CardMode() const { return cardModeOwner_ ? cardMode_ : nullptr; }
+
+void GameManager::InstallComputer(ComputerOpponent* computer, engine::Component* owner) {
+  computer_ = computer;
+  computerOwner_ = owner;
+}
+
+void GameManager::RemoveComputer(const engine::Component* owner) {
+  if (!owner || computerOwner_.get() != owner) return;
+  computer_ = nullptr;
+  computerOwner_ = nullptr;
+}
+
+void GameManager::RedrawRing(float time, bool mainPhase) const {
+  if (MatchMode* mode = Mode(gameType == GameType::Cards ? GameType::Cards : GameType::Dice))
+    mode->UpdateTurnTimer(time, mainPhase);
 }
 
 void GameManager::StartTimerSound(bool fast) {
@@ -185,6 +218,8 @@ bool GameManager::EndMatch(GameStatus result) {
   }
   if (Status == GameStatus::WIN || Status == GameStatus::OVER) return false;
   Status = result;
+  // Experience, analytics and the result screens' hooks hear the decision.
+  events.Emit(MatchEndedEvent{gameType, currentOpponentType, result});
   return true;
 }
 
@@ -192,22 +227,19 @@ void GameManager::PassTurnLocally() {
   if (Status != GameStatus::PLAYING) return;
   if (isMyTurn) {
     isMyTurn = false;
-    if (auto* bot = bot::BotPlayer::instance) bot->StartBotTurn();
+    if (computer_ && computerOwner_) computer_->StartBotTurn();
   } else {
     isMyTurn = true;
   }
   dummyTime = kMainTurnSeconds;
   bufferTime = kExtraTurnSeconds;
-  if (gameType == GameType::Dice) {
-    if (auto* dice = dicemode::DiceGameManager::instance) {
-      dice->RefreshTurnIndicators();
-      dice->UpdateTurnTimer(kMainTurnSeconds, true);
-    }
-  } else if (auto* cards = cardmode::CardGameManager::instance) {
-    cards->RefreshTurnIndicators();
-    cards->UpdateTurnTimer(kMainTurnSeconds, true);
+  if (MatchMode* mode = Mode(gameType == GameType::Dice ? GameType::Dice : GameType::Cards)) {
+    mode->RefreshTurnIndicators();
+    mode->UpdateTurnTimer(kMainTurnSeconds, true);
   }
   if (auto* emotes = EmotManager::instance) emotes->ResetEmoteHistory();
+  // The emote and analytics hooks hear of the new turn.
+  events.Emit(TurnPassedEvent{gameType, isMyTurn});
 }
 
 void GameManager::StartOnlineMatch(const online::GameInitiateData& record) {
@@ -245,30 +277,28 @@ void GameManager::StartOnlineMatch(const online::GameInitiateData& record) {
     if (auto* matching = online::MatchingScreenManager::instance) matching->ShowMatched();
     CheckOpponentFriendStatus();
   }
-  if (auto* ads = lobby::MainAdManager::instance) ads->PrepareAdsForMatch();
+  // Ads get ready for the match.
+  events.Emit(MatchMadeEvent{currentOpponentType});
 }
 
 void GameManager::StartVsAiMatch() {
   isWePlacedCard = false;
   isThisPlayer = true;
-  if (auto* data = PlayerDataManager::Instance) data->currentGameid = std::string(bot::kHappyMood);
+  if (auto* data = PlayerDataManager::Instance) data->currentGameid = std::string(kComputerMatchGameId);
   currentOpponentType = OpponentType::vsAI;
   HideAddFriendButtons();
   if (auto* matching = online::MatchingScreenManager::instance) matching->ShowMatched();
-  if (auto* ads = lobby::MainAdManager::instance) ads->PrepareAdsForMatch();
+  // Ads get ready for the match.
+  events.Emit(MatchMadeEvent{currentOpponentType});
 }
 
 void GameManager::StartFriendMatch() {
   auto* screens = lobby::UiManager::instance;
   if (screens) screens->PrepareMatchScreens();
-  if (auto* challenges = lobby::DailyChallangeManager::instance) {
-    challenges->AddProgressByType(lobby::ChallangeType::BattleWithFriend);
-  }
-  if (gameType == GameType::Dice) {
-    if (auto* dice = dicemode::DiceGameManager::instance) dice->ShowAddFriendButton(false);
-  } else if (auto* cards = cardmode::CardGameManager::instance) {
-    cards->ShowAddFriendButton(false);
-  }
+  // Challenges count the friend match.
+  events.Emit(FriendMatchStartedEvent{gameType});
+  if (MatchMode* mode = Mode(gameType == GameType::Dice ? GameType::Dice : GameType::Cards))
+    mode->ShowAddFriendButton(false);
   if (screens) {
     Hide(screens->opponentAddFriendParentObj);
     Hide(screens->rematchRequestReceivedScreen);
@@ -278,20 +308,13 @@ void GameManager::StartFriendMatch() {
     screens->ShowOpponentInfo();
   }
   // A friend match starts at once, without matchmaking's hand-over.
-  if (gameType != GameType::Cards) {
-    if (auto* dice = dicemode::DiceGameManager::instance) dice->StartGame();
-  } else if (auto* cards = cardmode::CardGameManager::instance) {
-    cards->StartGame();
-  }
+  if (MatchMode* mode = Mode(gameType != GameType::Cards ? GameType::Dice : GameType::Cards)) mode->StartGame();
 }
 
 void GameManager::HideAddFriendButtons() const {
   if (auto* screens = lobby::UiManager::instance) Hide(screens->opponentAddFriendParentObjWin);
-  if (gameType == GameType::Dice) {
-    if (auto* dice = dicemode::DiceGameManager::instance) dice->ShowAddFriendButton(false);
-  } else if (auto* cards = cardmode::CardGameManager::instance) {
-    cards->ShowAddFriendButton(false);
-  }
+  if (MatchMode* mode = Mode(gameType == GameType::Dice ? GameType::Dice : GameType::Cards))
+    mode->ShowAddFriendButton(false);
 }
 
 void GameManager::CheckOpponentFriendStatus() {
@@ -334,11 +357,8 @@ void GameManager::RequestFriendStatus(std::function<void(bool show)> onChecked) 
 }
 
 void GameManager::OnFriendStatusChecked(bool show) {
-  if (gameType == GameType::Dice) {
-    if (auto* dice = dicemode::DiceGameManager::instance) dice->ShowAddFriendButton(show);
-  } else if (auto* cards = cardmode::CardGameManager::instance) {
-    cards->ShowAddFriendButton(show);
-  }
+  if (MatchMode* mode = Mode(gameType == GameType::Dice ? GameType::Dice : GameType::Cards))
+    mode->ShowAddFriendButton(show);
   auto* screens = lobby::UiManager::instance;
   if (!show || !screens || !screens->opponentAddFriendParentObjWin) return;
   engine::GameObject* button = screens->opponentAddFriendParentObjWin.get();
@@ -350,7 +370,7 @@ void GameManager::OnFriendStatusChecked(bool show) {
 
 void GameManager::RemoveUsedHandCard(engine::Component* card) {
   if (card) scene().Destroy(card->gameObject());
-  if (auto* hand = cardmode::BottomCard::instance) hand->DrawCardToHand();
+  if (CardMatchMode* cards = CardMode()) cards->DrawCardToHand();
 }
 
 int GameManager::GetMatchMoveCount() const { return scene().prefs().GetInt(kMatchMoveCountKey, 0); }
@@ -365,27 +385,14 @@ void GameManager::SetEmoteChallengeCounted(int counted) {
 
 int GameManager::GetHistoryPlayerIndex(bool own) const {
   if (gameType != GameType::Cards) return 0;
-  const auto* cards = cardmode::CardGameManager::instance;
-  if (!cards || !cards->currentGameHistoryData || cards->currentGameHistoryData->players.empty()) return own ? 0 : 1;
-  const PlayerDataManager* data = PlayerDataManager::Instance;
-  const std::string myId = data ? data->userDetailData.id : std::string();
-  const auto& players = cards->currentGameHistoryData->players;
-  int mine = -1;
-  for (std::size_t i = 0; i < players.size(); ++i) {
-    if (players[i].id == myId) {
-      mine = static_cast<int>(i);
-      break;
-    }
-  }
-  if (own) return mine;
-  return mine == 0 ? 1 : 0;
+  const CardMatchMode* cards = CardMode();
+  return cards ? cards->HistoryPlayerIndex(own) : own ? 0 : 1;
 }
 
 int GameManager::GetHistoryTurnCount() const {
   if (gameType != GameType::Cards) return 0;
-  const auto* cards = cardmode::CardGameManager::instance;
-  if (!cards || !cards->currentGameHistoryData) return 0;
-  return static_cast<int>(cards->currentGameHistoryData->turns.size());
+  const CardMatchMode* cards = CardMode();
+  return cards ? cards->HistoryTurnCount() : 0;
 }
 
 double GameManager::GetElapsedTurnTime() const { return ElapsedTurnSeconds(dummyTime, bufferTime); }

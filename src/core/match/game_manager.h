@@ -10,6 +10,8 @@
 
 #include "core/board/sequence_indexes.h"
 #include "core/match/game_enums.h"
+#include "core/match/match_events.h"
+#include "core/match/match_mode.h"
 #include "online/messages/game_initiate_data.h"
 #include "platform/engine/game_object.h"
 
@@ -68,6 +70,8 @@ class GameManager : public engine::Component {
   engine::Color SelectedCardColor;
   int replaySpeed = 1;
   std::string replayMatchStringRef;  // the recorded match the replay viewers play
+  // What happens in the match, for the subsystems that report on it.
+  MatchEventHub events;
 
   // Offline: hands the turn to the other side (only while PLAYING).
   void PassTurnLocally();
@@ -83,6 +87,17 @@ class GameManager : public engine::Component {
   // Destroys a played hand card's view and draws the next card.
   void RemoveUsedHandCard(engine::Component* card);
   void OnTurnChanged() {}
+
+  // The mode controllers install themselves in Awake and leave in OnDestroy.
+  void InstallCardMode(CardMatchMode* mode, engine::Component* owner);
+  void InstallDiceMode(MatchMode* mode, engine::Component* owner);
+  void RemoveMode(const engine::Component* owner);
+  // The installed controller of type (Dice, else Cards), or null.
+  MatchMode* Mode(GameType type) const;
+  CardMatchMode* CardMode() const;
+  // The computer opponent installs itself the same way.
+  void InstallComputer(ComputerOpponent* computer, engine::Component* owner);
+  void RemoveComputer(const engine::Component* owner);
 
   // Ends the match with WIN or OVER. True only for the first decision of a
   // match, so a caller that may run again for the same match (the end check
@@ -115,6 +130,14 @@ class GameManager : public engine::Component {
   void HideAddFriendButtons() const;
 
   // Which timer clip is playing; at most one of them.
+  // Each with the component that installed it, which reads null once gone.
+  CardMatchMode* cardMode_ = nullptr;
+  engine::Ref<engine::Component> cardModeOwner_;
+  MatchMode* diceMode_ = nullptr;
+  engine::Ref<engine::Component> diceModeOwner_;
+  ComputerOpponent* computer_ = nullptr;
+  engine::Ref<engine::Component> computerOwner_;
+
   bool slowTickStarted_ = false;
   bool fastTickStarted_ = false;
 };

@@ -14,5 +14,8 @@ void MainAdManager::PrepareAdsForMatch() {}
 void MainAdManager::ShowBanner() {}
 void MainAdManager::HideBanner() {}
 void MainAdManager::FetchAdConfig() {}
+void MainAdManager::ShowInterstitial() {}
+bool MainAdManager::IsRewardedVideoReady() const { return false; }
+void MainAdManager::ShowRewardedVideo(const std::string&) {}
 
 }  // namespace lobby

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/engine/game_object.h"
 
 namespace lobby {
@@ -18,6 +20,10 @@ class MainAdManager : public engine::Component {
   virtual void HideBanner();
   // Fetches the remote advertising configuration; advertising starts with it.
   virtual void FetchAdConfig();
+  virtual void ShowInterstitial();
+  virtual bool IsRewardedVideoReady() const;
+  // A rewarded video; its placement tells which reward it pays.
+  virtual void ShowRewardedVideo(const std::string& placement);
 };
 
 }  // namespace lobby

@@ -12,5 +12,6 @@ void DailyChallangeManager::OnDestroy() {
 
 void DailyChallangeManager::AddProgressByType(ChallangeType) {}
 void DailyChallangeManager::RefreshChallenges() {}
+void DailyChallangeManager::ResetProgressByType(ChallangeType) {}
 
 }  // namespace lobby

@@ -34,6 +34,8 @@ class DailyChallangeManager : public engine::Component {
   // One step of progress for the first of today's challenges of this type;
   // nothing when the type is not among them or no set is loaded.
   virtual void AddProgressByType(ChallangeType type);
+  // Today's challenge of this type, if drawn, back to 0 unless completed.
+  virtual void ResetProgressByType(ChallangeType type);
   // Loads or draws the day's set and rebuilds the rows.
   virtual void RefreshChallenges();
 };

@@ -11,5 +11,6 @@ void DailyRewardManager::OnDestroy() {
 }
 
 void DailyRewardManager::StartRewardCycle() {}
+void DailyRewardManager::CheckDailyReward() {}
 
 }  // namespace lobby

@@ -17,6 +17,8 @@ class DailyRewardManager : public engine::Component {
 
   // Starts the cycle for an existing account on a new installation.
   virtual void StartRewardCycle();
+  // Opens the daily reward when one is due.
+  virtual void CheckDailyReward();
 };
 
 }  // namespace lobby

@@ -12,5 +12,6 @@ void SpinWheelManager::OnDestroy() {
 
 void SpinWheelManager::StartSpinCooldown() {}
 void SpinWheelManager::RefreshSpinState() {}
+bool SpinWheelManager::IsFreeSpinAvailable() const { return false; }
 
 }  // namespace lobby

@@ -16,6 +16,8 @@ class SpinWheelManager : public engine::Component {
   virtual void StartSpinCooldown();
   // Shows the free spin or the countdown to it.
   virtual void RefreshSpinState();
+  // A free spin is waiting.
+  virtual bool IsFreeSpinAvailable() const;
 };
 
 }  // namespace lobby

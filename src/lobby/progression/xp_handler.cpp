@@ -11,5 +11,7 @@ void XPHandler::OnDestroy() {
 }
 
 void XPHandler::InitXp(int, float) {}
+void XPHandler::AddXp(int) {}
+int XPHandler::GetLevel() const { return 0; }
 
 }  // namespace lobby

@@ -14,6 +14,10 @@ class XPHandler : public engine::Component {
 
   // The level (counted from 0) and experience of the account record at sign-in.
   virtual void InitXp(int level, float xp);
+  // Adds experience; level-ups pay their reward.
+  virtual void AddXp(int amount);
+  // The player's level, counted from 0.
+  virtual int GetLevel() const;
 };
 
 }  // namespace lobby

@@ -1,55 +1,61 @@
 #pragma once
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/cards/card_face_view.h"
 #include "core/player_data/lobby_class.h"
 #include "lobby/progression/statistic_screen_script.h"
+#include "lobby/screens/back_key_rules.h"
+#include "lobby/screens/footer_navigation.h"
+#include "online/social/friendly_battle_screen_handler.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/game_object.h"
 #include "platform/ui/graphics.h"
 
 namespace lobby {
 
-// The screen controller: screens, back key, results.
-// Operations other subsystems call are virtual so tests can observe them.
+// Texts of the screen core.
+inline constexpr std::string_view kVersionLabelPrefix = "Version ";
+inline constexpr std::string_view kLeaveMatchTextPrefix = "Are you sure you want to leave this match?\n";
+inline constexpr std::string_view kLeavePracticeWarning = "Your practice progress will be lost.";
+inline constexpr std::string_view kLeaveFriendMatchWarning = "Your friend will win this match.";
+inline constexpr std::string_view kLeaveStakeWarningStart = "You will lose your entry fee of ";
+inline constexpr std::string_view kLeaveStakeWarningEnd = " coins.";
+inline constexpr std::string_view kLeaveMatchYes = "Leave";
+inline constexpr std::string_view kLeaveMatchNo = "Stay";
+inline constexpr std::string_view kQuitAppText = "Do you really want to quit the game?";
+// The positive button keeps the player in the game; the negative one quits.
+inline constexpr std::string_view kQuitAppStay = "Stay";
+inline constexpr std::string_view kQuitAppQuit = "Quit";
+inline constexpr float kLeaveMatchPopupHeight = 540;
+inline constexpr float kQuitAppPopupHeight = 500;
+// The version check after leaving a match waits this long.
+inline constexpr float kVersionCheckDelay = 2;
+// Preference key of the win count at which the rate and save prompts open.
+inline constexpr std::string_view kPromptWinCountKey = "promptWinCount";
+
+// The screen controller: every lobby and match screen, the back key, pause and
+// leaving a match. Operations other subsystems call are virtual so tests can
+// observe them.
 class UiManager : public engine::Component {
  public:
   static UiManager* instance;
   const char* TypeName() const override { return "UiManager"; }
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
+  // The back key, once per frame.
+  void Update() override;
+  bool CallMethod(std::string_view name, bool dryRun = false) override;
+  void Reflect(engine::Reflector& r) override;
 
-  void Reflect(engine::Reflector& r) override {
-    r.Field("winScreen", winScreen);
-    r.Field("winParticle", winParticle);
-    r.Field("rematchRequestReceivedScreen", rematchRequestReceivedScreen);
-    r.Field("rematchRequestSendScreen", rematchRequestSendScreen);
-    r.Field("opponentAddFriendParentObj", opponentAddFriendParentObj);
-    r.Field("opponentAddFriendParentObjWin", opponentAddFriendParentObjWin);
-    r.Field("homeScreen", homeScreen);
-    r.Field("headerObject", headerObject);
-    r.Field("matchmakingScreen", matchmakingScreen);
-    r.Field("gameplayCardScreen", gameplayCardScreen);
-    r.Field("opponentInfoBtnCardObj", opponentInfoBtnCardObj);
-    r.Field("gameplayDiceScreen", gameplayDiceScreen);
-    r.Field("opponentInfoBtnDiceObj", opponentInfoBtnDiceObj);
-    r.Field("opponentInfoScript", opponentInfoScript);
-    r.Field("cardGameStartCounterText", cardGameStartCounterText);
-    r.Field("_playerCardDataScript", _playerCardDataScript);
-    r.Field("doubleEyeJoker", doubleEyeJoker);
-    r.Field("singleEyeJoker", singleEyeJoker);
-    r.Field("timerGreenSprite", timerGreenSprite);
-    r.Field("timerRedSprite", timerRedSprite);
-    r.Field("welcomeScreen", welcomeScreen);
-    r.Field("welcomeBonusPanel", welcomeBonusPanel);
-    r.Field("secureDataScreen", secureDataScreen);
-    r.Field("saveDataScreen", saveDataScreen);
-    r.Field("homeLoginGoogleButton", homeLoginGoogleButton);
-    r.Field("userIdText", userIdText);
-    r.Field("opponentSentFriendRequestAnim", opponentSentFriendRequestAnim);
-    r.Field("statisticsScript", statisticsScript);
-    r.Field("winVsComputerContainer", winVsComputerContainer);
-  }
+  // ------------------------------------------------------------ index
+  virtual bool IsPauseOpen() const;
+  // Clears the result and matchmaking screens before a friend match starts.
+  virtual void PrepareMatchScreens();
+  // Adds experience after a delay (daily reward, challenges).
+  virtual void AddXpLater(int amount, float delay);
 
   // The home screen's practice button of card mode: a card match against the
   // computer (home_practice.cpp).
@@ -58,15 +64,12 @@ class UiManager : public engine::Component {
   // Prepares the result screen of a match against the computer; it opens 2 s later.
   virtual void ShowWin();
   virtual void ShowLose();
-  // Readies the screens for a friend match.
-  virtual void PrepareMatchScreens();
   // Writes the opponent's avatar, name and level on the match and result screens.
   virtual void ShowOpponentInfo();
   // The stake table of the running match; the first table when none matches.
   virtual core::LobbyClass GetCurrentLobby() const;
   // No stake table carries the running match's lobby name (friend and room matches).
   virtual bool IsLobbyUnknown() const;
-  virtual bool IsPauseOpen() const;
   // Speech bubbles beside the two avatars of the result screen.
   virtual void ShowOpponentBubble(const std::string& text);
   virtual void ShowPlayerBubble(const std::string& text);
@@ -85,45 +88,152 @@ class UiManager : public engine::Component {
   virtual void MailSupport();
   virtual void LogOutAllDevices();
 
-  // A screen is fading out before it hides (set and cleared by its fader).
-  bool isDisablingScreen = false;
+  // ------------------------------------------------------------ back key
+  // What the back key would do now; Update acts on it when the key went down.
+  BackAction ChooseBackActionNow() const;
+  BackKeyState GatherBackKeyState() const;
+  void RunBackAction(BackAction action);
 
-  // Screen objects that match code reads and writes directly.
+  // ------------------------------------------------------------ home
+  // Back from the practice panel; from the footer without sound and at once.
+  virtual void HomePracticeBackClick(bool playSound);
+
+  // ------------------------------------------------------------ buttons
+  void OpenPause();
+  void PauseContinue();
+  void PauseBackToHome();
+  void PauseSound();
+  void PauseVibrate();
+  void settingSoundClick();
+  void SettingVibrateClick();
+  void ExitGamePlayYes();
+  void ExitGamePlayNo();
+  void QuitPanelYes();
+  void QuitPanelNo();
+  void CloseHowToPlay();
+  void SettingCloseClick();
+  void InboxCloseClick();
+  void ProfileBack();
+  void SecureCloseClick();
+  void SaveCloseClick();
+  void HomeCardModeSelectionBackClick();
+  void HomeDiceModeSelectionBackClick();
+  void ShowInterstitialAfterRateClose();
+
+  // The stored win count at which the rate and save prompts open.
+  int GetPromptWinCount() const;
+  void SetPromptWinCount(int count);
+
+  // True once for the game-complete of the online match the player left from
+  // the pause screen. The left match is known by its game id, so a later
+  // match whose game-complete never came is not mistaken for it.
+  bool ConsumeLeftFromPause();
+
+  // ------------------------------------------------------------ state
+  bool isDisablingScreen = false;  // a popup or screen is fading out
+  bool isUserLeftGameFromPauseScreen = false;
+  bool rematchHandled = false;
+  bool skipNextInterstitial = false;
+  bool interstitialAfterSavePrompt = false;
+  int selectedProfileIndex = 0;
+  // The app asked to quit (the desktop loop stops on it).
+  bool quitRequested = false;
+
+  // ------------------------------------------------------------ lobby screens
+  engine::Ref<engine::GameObject> homeScreen;
+  engine::Ref<engine::GameObject> headerObject;  // the coin and level header above the home pages
+  engine::Ref<engine::GameObject> cardModeTableSelectionScreen;
+  engine::Ref<engine::GameObject> diceModeTableSelectionScreen;
+  engine::Ref<engine::GameObject> matchmakingScreen;
+  engine::Ref<engine::GameObject> settingScreen;
+  engine::Ref<engine::GameObject> editProfileScreen;
+  engine::Ref<engine::GameObject> inboxScreen;
+  engine::Ref<engine::GameObject> spinScreen;
+  engine::Ref<engine::GameObject> supportScreen;
+  engine::Ref<engine::GameObject> secureDataScreen;
+  engine::Ref<engine::GameObject> saveDataScreen;
+  engine::Ref<engine::GameObject> welcomeScreen;  // the sign-in choices
+  engine::Ref<engine::GameObject> welcomeBonusPanel;
+  engine::Ref<engine::GameObject> privacyPolicyScreen;
+  engine::Ref<engine::GameObject> splashPanel;
+  engine::Ref<engine::GameObject> howToPlayPanel;
+  engine::Ref<engine::GameObject> howToPlayCard;
+  engine::Ref<engine::GameObject> howToPlayDice;
+  engine::Ref<engine::GameObject> rateUsPanel;
+
+  // ------------------------------------------------------------ match screens
+  engine::Ref<engine::GameObject> gameplayCardScreen;
+  engine::Ref<engine::GameObject> gameplayDiceScreen;
+  engine::Ref<engine::GameObject> pauseScreen;
   engine::Ref<engine::GameObject> winScreen;  // the result screen, for wins and losses alike
   engine::Ref<engine::GameObject> winParticle;
   engine::Ref<engine::GameObject> rematchRequestReceivedScreen;
   engine::Ref<engine::GameObject> rematchRequestSendScreen;
+
+  // ------------------------------------------------------------ companions
+  // The opponent-info popup; board taps are refused while it shows.
+  engine::Ref<engine::GameObject> opponentInfoScript;
+  engine::Ref<StatisticScreenScript> statisticsScript;
+  engine::Ref<online::FriendlyBattleScreenHandler> friendlyBattleLobbyScreen;
+  engine::Ref<FooterNavigation> footerScript;
+  // The local player's last-card display.
+  engine::Ref<core::PlayerCardDataScript> _playerCardDataScript;
+
+  // ------------------------------------------------------------ home
+  std::vector<engine::Ref<ui::Text>> allCoinTexts;
+  engine::Ref<engine::GameObject> homeLoginGoogleButton;  // offered to guest accounts
+  engine::Ref<engine::GameObject> homePracticeObject;
+  engine::Ref<engine::GameObject> homeMainObject;
+  engine::Ref<engine::Transform> welcomeCoinObj;
+  engine::Ref<ui::Text> inboxCounterText;
+
+  // ------------------------------------------------------------ settings
+  engine::Ref<ui::Image> soundImage, soundImagePause;
+  engine::Ref<ui::Image> vibrateImage, vibrateImagePause;
+  std::string toggleOn, toggleOff;  // sprites
+  engine::Ref<ui::Text> settingVersionText;
+
+  // ------------------------------------------------------------ result screen
+  // The practice marker: shown while a practice match runs.
+  engine::Ref<engine::GameObject> winVsComputerContainer;
+  engine::Ref<engine::GameObject> winFriendlyBattleContainer;
+  engine::Ref<engine::GameObject> winCoinContainer;
   engine::Ref<engine::GameObject> opponentAddFriendParentObj;
   // The result screen's add-friend button: first child the send state, second the sent state.
   engine::Ref<engine::GameObject> opponentAddFriendParentObjWin;
-  engine::Ref<engine::GameObject> homeScreen;
-  engine::Ref<engine::GameObject> headerObject;  // the coin and level header above the home pages
-  engine::Ref<engine::GameObject> matchmakingScreen;
-  engine::Ref<engine::GameObject> gameplayCardScreen;
+
+  // ------------------------------------------------------------ read by match code
   engine::Ref<engine::GameObject> opponentInfoBtnCardObj;
-  engine::Ref<engine::GameObject> gameplayDiceScreen;
   engine::Ref<engine::GameObject> opponentInfoBtnDiceObj;
-  // The opponent-info popup; board taps are refused while it shows.
-  engine::Ref<engine::GameObject> opponentInfoScript;
   // The card match's start countdown; its parent carries the countdown's animator.
   engine::Ref<ui::Text> cardGameStartCounterText;
-  // The local player's last-card display.
-  engine::Ref<core::PlayerCardDataScript> _playerCardDataScript;
   // Sprites: the jack images and the two clock-ring colours.
   std::string doubleEyeJoker, singleEyeJoker;
   std::string timerGreenSprite, timerRedSprite;
-  // Sign-in and welcome screens.
-  engine::Ref<engine::GameObject> welcomeScreen;  // the sign-in choices
-  engine::Ref<engine::GameObject> welcomeBonusPanel;
-  engine::Ref<engine::GameObject> secureDataScreen;
-  engine::Ref<engine::GameObject> saveDataScreen;
-  engine::Ref<engine::GameObject> homeLoginGoogleButton;  // offered to guest accounts
   engine::Ref<ui::Text> userIdText;
   // Plays when the opponent sends a friend request; its first child's first child is the text.
   engine::Ref<engine::Animator> opponentSentFriendRequestAnim;
-  engine::Ref<StatisticScreenScript> statisticsScript;
-  // The practice marker: shown while a practice match runs.
-  engine::Ref<engine::GameObject> winVsComputerContainer;
+
+ private:
+  engine::Routine UiStartRoutine();
+  engine::Routine VersionCheckRoutine(float delay);
+  engine::Routine DelayedXpRoutine(int amount, float delay);
+  void RunVersionCheck(float delay);
+  // The match's board (card) or dice and board (dice) hidden for the leave.
+  void HideMatchBoard();
+  // Fades a screen out through its fader, or hides it at once without one.
+  void FadeOut(engine::GameObject* screen);
+  void ShowQuitConfirm();
+  void RefreshToggleImages();
+  // The home screen's buttons (home_screen.cpp).
+  bool CallHomeMethod(std::string_view name, bool dryRun);
+
+  // The game id of the online match left from the pause screen.
+  std::string leftMatchGameId_;
 };
+
+// Whether an object is there and active in the hierarchy.
+bool IsShowing(const engine::GameObject* go);
+bool IsShowing(const engine::Ref<engine::GameObject>& go);
 
 }  // namespace lobby

@@ -12,5 +12,7 @@ void MatchingScreenManager::OnDestroy() {
 
 void MatchingScreenManager::ShowMatched() {}
 void MatchingScreenManager::ShowEstimate(float) {}
+void MatchingScreenManager::OpenMatchingScreen() {}
+void MatchingScreenManager::OnCancelClick() {}
 
 }  // namespace online

@@ -16,6 +16,13 @@ class MatchingScreenManager : public engine::Component {
   virtual void ShowMatched();
   // Counts down the estimated wait shown while searching.
   virtual void ShowEstimate(float seconds);
+  // Opens the search for the table and game type the table tap has set.
+  virtual void OpenMatchingScreen();
+  // The cancel button and the back key; refused once an opponent is matched.
+  virtual void OnCancelClick();
+
+  // From the matched animation until the next opening.
+  bool ismatched = false;
 };
 
 }  // namespace online

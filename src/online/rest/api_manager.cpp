@@ -261,6 +261,8 @@ engine::Routine ApiManager::SocketReconnectRoutine(float seconds) {
   if (auto* socket = WebSocketHandler::instance) socket->Connect();
 }
 
+void ApiManager::CheckVersion(bool) {}
+
 void ApiManager::LoginAsGuest() {
   auto* api = ApiEndpoints::instance;
   if (!api) return;

@@ -61,6 +61,10 @@ class ApiManager : public engine::Component {
   // Closes the socket now and opens it again after the delay.
   virtual void ReconnectSocketAfter(float seconds);
 
+  // The version request; the start-up's (atStartup) reply may deliver the
+  // socket timings.
+  virtual void CheckVersion(bool atStartup);
+
   virtual void LoginAsGuest();
   // A provider's sign-in result: links the provider to the signed-in guest
   // account, or signs in with it.

@@ -11,5 +11,10 @@ void FriendPanelHandler::OnDestroy() {
 }
 
 void FriendPanelHandler::ShowFriendList(const FriendDataList&) {}
+void FriendPanelHandler::RequestInbox() {}
+void FriendPanelHandler::RequestFriendList() {}
+void FriendPanelHandler::HeaderFriendListBtnClick() {}
+void FriendPanelHandler::ShowFriendListPanel() {}
+void FriendPanelHandler::StopFriendListRefresh() {}
 
 }  // namespace online

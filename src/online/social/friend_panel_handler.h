@@ -15,6 +15,13 @@ class FriendPanelHandler : public engine::Component {
 
   // The friend list the server sent.
   virtual void ShowFriendList(const FriendDataList& list);
+  // The friend-request inbox (REST) and the friend list (socket).
+  virtual void RequestInbox();
+  virtual void RequestFriendList();
+  // The friends page's list tab, and its list panel shown again.
+  virtual void HeaderFriendListBtnClick();
+  virtual void ShowFriendListPanel();
+  virtual void StopFriendListRefresh();
 };
 
 }  // namespace online
