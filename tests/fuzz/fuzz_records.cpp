@@ -26,11 +26,14 @@ template <typename T>
 void Exercise(std::string_view text) {
   T record;
   if (!online::ReadRecord(text, record)) return;
-  if constexpr (util::JsonWritable<T>) {
-    const std::string first = core::RecordToText(record);
+  if constexpr (util::WritableRecord<T>) {
+    const auto text = [](const T& r) {
+      return util::WriteObject(r).dump(-1, ' ', false, util::Json::error_handler_t::replace);
+    };
+    const std::string first = text(record);
     T again;
     if (!online::ReadRecord(first, again)) __builtin_trap();
-    if (core::RecordToText(again) != first) __builtin_trap();
+    if (text(again) != first) __builtin_trap();
   }
 }
 

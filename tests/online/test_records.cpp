@@ -1,8 +1,11 @@
 // Reply and message records read tolerantly: nulls ignored, unknown members
-// skipped, wrong types keep their defaults; and where the server link points.
+// skipped, wrong types keep their defaults; the records the game writes come
+// out in the server's own member order; a hand past the game's size refuses
+// the whole record; and where the server link points.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "online/messages/read_record.h"
 #include "online/messages/rest_records.h"
@@ -10,8 +13,60 @@
 #include "online/server_link.h"
 #include "online/socket/web_socket_handler.h"
 #include "online_fixture.h"
+#include "platform/util/log.h"
 
 namespace {
+
+// A match start as the test server writes it: every member, in its order.
+constexpr const char* kMatchStartGolden =
+    R"({"request":"match_found","matchType":"friend",)"
+    R"("player":{"userId":"u-1","name":"Ann","profile":3,"status":"online","reconnectAttempt":0,)"
+    R"("cards":[7,60,12,99,1],"diceValues":[6,2],"level":4,"experience":12.5},)"
+    R"("opponent":{"userId":"u-2","name":"Bo \"B\"","profile":0,"status":"offline","reconnectAttempt":2,)"
+    R"("cards":[3,4,5,6,104],"diceValues":[1,1],"level":0,"experience":0.0},)"
+    R"("turn":"u-2","lobby":"Harbour","gameType":"card","randomDice":[6,2],"gameData":"","gameId":"g-7",)"
+    R"("remainingTimeMs":15000})";
+
+online::GameInitiateData BuildMatchStart() {
+  online::GameInitiateData record;
+  record.request = "match_found";
+  record.matchType = "friend";
+  record.player = {"u-1", "Ann", 3, "online", 0, {7, 60, 12, 99, 1}, {6, 2}, 4, 12.5f};
+  record.opponent = {"u-2", "Bo \"B\"", 0, "offline", 2, {3, 4, 5, 6, 104}, {1, 1}, 0, 0};
+  record.turn = "u-2";
+  record.lobby = "Harbour";
+  record.gameType = "card";
+  record.randomDice = {6, 2};
+  record.gameId = "g-7";
+  record.remainingTimeMs = 15000;
+  return record;
+}
+
+TEST(Records, TheMatchStartWritesTheServersTextAndReadsItBack) {
+  EXPECT_EQ(util::WriteObject(BuildMatchStart()).dump(), kMatchStartGolden);
+
+  online::GameInitiateData read;
+  ASSERT_TRUE(online::ReadRecord(kMatchStartGolden, read));
+  EXPECT_EQ(util::WriteObject(read).dump(), kMatchStartGolden);
+  EXPECT_EQ(read.opponent.name, "Bo \"B\"");
+  EXPECT_EQ(read.opponent.cards, (std::vector<int>{3, 4, 5, 6, 104}));
+  EXPECT_EQ(read.player.diceValues, (std::vector<int>{6, 2}));
+  EXPECT_FLOAT_EQ(read.player.experience, 12.5f);
+  EXPECT_EQ(read.remainingTimeMs, 15000);
+}
+
+TEST(Records, TheAccountRecordWritesEveryMemberInOrder) {
+  online::UserDetail account{"u-1", "Ann", "ann", "ann@example.org", 2, 1500, true, "guest", "neo",
+                             3, 40, "active", "", "2026-01-02T03:04:05Z"};
+  const std::string golden =
+      R"({"id":"u-1","name":"Ann","username":"ann","email":"ann@example.org","profile":2,"coins":1500,)"
+      R"("adspurchased":true,"auth_type":"guest","new_username":"neo","level":3,"experience":40,)"
+      R"("accountstatus":"active","blocktime":"","globalTimestamp":"2026-01-02T03:04:05Z"})";
+  EXPECT_EQ(util::WriteObject(account).dump(), golden);
+  online::UserDetail read;
+  ASSERT_TRUE(online::ReadRecord(golden, read));
+  EXPECT_EQ(util::WriteObject(read).dump(), golden);
+}
 
 TEST(Records, TheAccountReplyReadsPastNullsUnknownsAndWrongTypes) {
   online::FetchUserResponseData reply;
@@ -74,6 +129,69 @@ TEST(Records, TheVersionRepliesTimingsGoToTheSocket) {
   EXPECT_EQ(world.socket->disconnectAfterPing, 9);
   EXPECT_EQ(world.socket->sendPongAfterReceivePing, 1);
   EXPECT_EQ(world.socket->reconnectAfterProfileUpdate, 3);
+}
+
+std::string CardList(std::size_t count) {
+  std::string list = "[";
+  for (std::size_t i = 0; i < count; ++i) list += (i ? "," : "") + std::to_string(i % 104 + 1);
+  return list + "]";
+}
+
+// No deal of the game holds more than five cards; reading a longer hand
+// costs what the sender chooses, so the whole record is refused and the
+// record it would have filled stays exactly as it was.
+TEST(Records, AHandLongerThanTheDealRefusesTheWholeRecord) {
+  const struct {
+    const char* name;
+    std::string text;
+    bool reads;
+  } cases[] = {
+      {"five cards each", R"({"gameId":"new","player":{"cards":[1,2,3,4,5]},"opponent":{"cards":[6,7,8,9,10]}})",
+       true},
+      {"no cards (a dice match)", R"({"gameId":"new","player":{"cards":[]},"opponent":{}})", true},
+      {"six for the player", R"({"gameId":"new","player":{"cards":[1,2,3,4,5,6]}})", false},
+      {"six for the opponent", R"({"gameId":"new","opponent":{"cards":[1,2,3,4,5,6]}})", false},
+      {"six unreadable entries", R"({"gameId":"new","player":{"cards":[null,"x",{},[],true,0.5]}})", false},
+      {"ten thousand", R"({"gameId":"new","player":{"userId":"u","cards":)" + CardList(10000) + "}}", false},
+  };
+  for (const auto& c : cases) {
+    online::GameInitiateData record = BuildMatchStart();
+    EXPECT_EQ(online::ReadRecord(c.text, record), c.reads) << c.name;
+    if (c.reads) {
+      EXPECT_EQ(record.gameId, "new") << c.name;
+    } else {
+      EXPECT_EQ(util::WriteObject(record).dump(), kMatchStartGolden) << c.name;
+    }
+  }
+
+  online::ReconnectData back;
+  back.gameId = "kept";
+  EXPECT_FALSE(online::ReadRecord(R"({"gameId":"g","opponent":{"cards":)" + CardList(6) + "}}", back));
+  EXPECT_EQ(back.gameId, "kept");
+  EXPECT_TRUE(online::ReadRecord(R"({"gameId":"g","opponent":{"cards":)" + CardList(5) + "}}", back));
+  EXPECT_EQ(back.opponent.cards.size(), 5u);
+}
+
+TEST(Records, AMatchStartFrameWithAHugeHandIsLoggedAndDropped) {
+  onlinetest::OnlineScene world;
+  world.data->userDetailData.id = "me";
+  world.data->currentGameid = "before";
+  std::vector<std::string> warnings;
+  util::Log::SetEnabled(true);
+  util::Log::SetSink([&](util::LogLevel level, const std::string& line) {
+    if (level == util::LogLevel::Warning && line.starts_with("socket:")) warnings.push_back(line);
+  });
+  const std::string start = R"({"request":"match_found","turn":"me","gameId":"g9","player":{"userId":"me",)";
+  world.socket->OnSocketMessage(start + R"("cards":)" + CardList(10000) + "}}");
+  EXPECT_EQ(world.match->currentOpponentType, core::OpponentType::None);
+  EXPECT_EQ(world.data->currentGameid, "before");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("match_found"), std::string::npos) << warnings[0];
+
+  world.socket->OnSocketMessage(start + R"("cards":)" + CardList(5) + "}}");
+  EXPECT_EQ(world.match->currentOpponentType, core::OpponentType::vsPlayer);
+  EXPECT_EQ(world.data->currentGameid, "g9");
+  util::Log::ResetSink();
 }
 
 TEST(ServerLink, TheSocketAddressFollowsTheServer) {

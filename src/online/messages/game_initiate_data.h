@@ -1,5 +1,6 @@
 #pragma once
 // The match-start record of an online match, as the server sends it.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,10 @@ namespace online {
 inline constexpr std::string_view kCardGameTypeText = "card";
 inline constexpr std::string_view kDiceGameTypeText = "dice";
 inline constexpr std::string_view kFriendMatchTypeText = "friend";
+
+// The card mode deals five cards to a side. A longer hand is no record of
+// ours, and dealing it would cost what the sender chooses.
+inline constexpr std::size_t kHandCardCount = 5;
 
 // One side of a match.
 class PlayerData {
@@ -26,8 +31,19 @@ class PlayerData {
   int level = 0;                // counted from 0
   float experience = 0;
 
-  void FromJson(const util::Json& j);
-  void ToJson(util::Json& j) const;
+  static constexpr auto Members() {
+    using R = PlayerData;
+    return util::Members(
+        util::Member("userId", &R::userId),
+        util::Member("name", &R::name),
+        util::Member("profile", &R::profile),
+        util::Member("status", &R::status),
+        util::Member("reconnectAttempt", &R::reconnectAttempt),
+        util::Member("cards", &R::cards, kHandCardCount),
+        util::Member("diceValues", &R::diceValues),
+        util::Member("level", &R::level),
+        util::Member("experience", &R::experience));
+  }
 };
 
 class GameInitiateData {
@@ -44,8 +60,21 @@ class GameInitiateData {
   std::string gameId;
   int remainingTimeMs = 0;
 
-  void FromJson(const util::Json& j);
-  void ToJson(util::Json& j) const;
+  static constexpr auto Members() {
+    using R = GameInitiateData;
+    return util::Members(
+        util::Member("request", &R::request),
+        util::Member("matchType", &R::matchType),
+        util::Member("player", &R::player),
+        util::Member("opponent", &R::opponent),
+        util::Member("turn", &R::turn),
+        util::Member("lobby", &R::lobby),
+        util::Member("gameType", &R::gameType),
+        util::Member("randomDice", &R::randomDice),
+        util::Member("gameData", &R::gameData),
+        util::Member("gameId", &R::gameId),
+        util::Member("remainingTimeMs", &R::remainingTimeMs));
+  }
 };
 
 }  // namespace online

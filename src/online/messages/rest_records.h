@@ -15,7 +15,13 @@ class ApiErrorReceiveDataData {
   std::string error;
   std::string details;
 
-  void FromJson(const util::Json& j);
+  static constexpr auto Members() {
+    using R = ApiErrorReceiveDataData;
+    return util::Members(
+        util::Member("success", &R::success),
+        util::Member("error", &R::error),
+        util::Member("details", &R::details));
+  }
 };
 
 // The reply of the account request: the first entry of data is the account.
@@ -25,7 +31,13 @@ class FetchUserResponseData {
   std::vector<UserDetail> data;
   std::string error;
 
-  void FromJson(const util::Json& j);
+  static constexpr auto Members() {
+    using R = FetchUserResponseData;
+    return util::Members(
+        util::Member("success", &R::success),
+        util::Member("data", &R::data),
+        util::Member("error", &R::error));
+  }
 };
 
 // The reply of a coin change and of the level and experience request.
@@ -35,7 +47,13 @@ class ManageCoinResponseData {
   int coins = 0;  // the balance after the change
   std::string error;
 
-  void FromJson(const util::Json& j);
+  static constexpr auto Members() {
+    using R = ManageCoinResponseData;
+    return util::Members(
+        util::Member("success", &R::success),
+        util::Member("coins", &R::coins),
+        util::Member("error", &R::error));
+  }
 };
 
 // The reply of the guest, provider sign-in, provider link and e-mail login requests.
@@ -50,7 +68,18 @@ class GenerateGuestReceiveData {
   std::string expiresAt;
   std::string authType;
 
-  void FromJson(const util::Json& j);
+  static constexpr auto Members() {
+    using R = GenerateGuestReceiveData;
+    return util::Members(
+        util::Member("success", &R::success),
+        util::Member("userId", &R::userId),
+        util::Member("isNewUser", &R::isNewUser),
+        util::Member("accessToken", &R::accessToken),
+        util::Member("refreshToken", &R::refreshToken),
+        util::Member("sessionId", &R::sessionId),
+        util::Member("expiresAt", &R::expiresAt),
+        util::Member("authType", &R::authType));
+  }
 };
 
 class GameStats {
@@ -68,7 +97,22 @@ class GameStats {
   int longestWinStreak = 0;
   int longestLoseStreak = 0;
 
-  void FromJson(const util::Json& j);
+  static constexpr auto Members() {
+    using R = GameStats;
+    return util::Members(
+        util::Member("gamesPlayed", &R::gamesPlayed),
+        util::Member("winCount", &R::winCount),
+        util::Member("loseCount", &R::loseCount),
+        util::Member("sequenceCount", &R::sequenceCount),
+        util::Member("singleEyeJokerUses", &R::singleEyeJokerUses),
+        util::Member("doubleEyeJokerUses", &R::doubleEyeJokerUses),
+        util::Member("averageGameDuration", &R::averageGameDuration),
+        util::Member("blockedOpponentSequences", &R::blockedOpponentSequences),
+        util::Member("fastestWin", &R::fastestWin),
+        util::Member("slowestWin", &R::slowestWin),
+        util::Member("longestWinStreak", &R::longestWinStreak),
+        util::Member("longestLoseStreak", &R::longestLoseStreak));
+  }
 };
 
 class StatisticsData {
@@ -77,7 +121,13 @@ class StatisticsData {
   GameStats cardStats;
   GameStats diceStats;
 
-  void FromJson(const util::Json& j);
+  static constexpr auto Members() {
+    using R = StatisticsData;
+    return util::Members(
+        util::Member("success", &R::success),
+        util::Member("cardStats", &R::cardStats),
+        util::Member("diceStats", &R::diceStats));
+  }
 };
 
 // The socket timings, whole seconds.
@@ -87,7 +137,13 @@ class Intervals {
   int sendPongAfterReceivePing = 0;
   int reconnectAfterProfileUpdate = 0;
 
-  void FromJson(const util::Json& j);
+  static constexpr auto Members() {
+    using R = Intervals;
+    return util::Members(
+        util::Member("disconnectAfterPing", &R::disconnectAfterPing),
+        util::Member("sendPongAfterReceivePing", &R::sendPongAfterReceivePing),
+        util::Member("reconnectAfterProfileUpdate", &R::reconnectAfterProfileUpdate));
+  }
 };
 
 class VersionReceiveData {
@@ -99,7 +155,16 @@ class VersionReceiveData {
   std::string error;
   Intervals intervals;
 
-  void FromJson(const util::Json& j);
+  static constexpr auto Members() {
+    using R = VersionReceiveData;
+    return util::Members(
+        util::Member("success", &R::success),
+        util::Member("maintenanceActive", &R::maintenanceActive),
+        util::Member("subject", &R::subject),
+        util::Member("info", &R::info),
+        util::Member("error", &R::error),
+        util::Member("intervals", &R::intervals));
+  }
 };
 
 class FriendStatusReceiveData {
@@ -109,7 +174,14 @@ class FriendStatusReceiveData {
   bool friendRequestSent = false;
   bool alreadyFriends = false;
 
-  void FromJson(const util::Json& j);
+  static constexpr auto Members() {
+    using R = FriendStatusReceiveData;
+    return util::Members(
+        util::Member("success", &R::success),
+        util::Member("error", &R::error),
+        util::Member("friendRequestSent", &R::friendRequestSent),
+        util::Member("alreadyFriends", &R::alreadyFriends));
+  }
 };
 
 // One incoming friend request.
@@ -124,7 +196,18 @@ class InboxItemReceiveData {
   int level = 0;
   int experience = 0;
 
-  void FromJson(const util::Json& j);
+  static constexpr auto Members() {
+    using R = InboxItemReceiveData;
+    return util::Members(
+        util::Member("requestid", &R::requestid),
+        util::Member("userid", &R::userid),
+        util::Member("name", &R::name),
+        util::Member("new_username", &R::new_username),
+        util::Member("profile", &R::profile),
+        util::Member("coins", &R::coins),
+        util::Member("level", &R::level),
+        util::Member("experience", &R::experience));
+  }
 };
 
 class InboxReceiveData {
@@ -132,7 +215,12 @@ class InboxReceiveData {
   bool success = false;
   std::vector<InboxItemReceiveData> data;
 
-  void FromJson(const util::Json& j);
+  static constexpr auto Members() {
+    using R = InboxReceiveData;
+    return util::Members(
+        util::Member("success", &R::success),
+        util::Member("data", &R::data));
+  }
 };
 
 // One user search result.
@@ -148,7 +236,19 @@ class FindFriendItemReceiveData {
   bool friendRequestSent = false;
   bool alreadyFriends = false;
 
-  void FromJson(const util::Json& j);
+  static constexpr auto Members() {
+    using R = FindFriendItemReceiveData;
+    return util::Members(
+        util::Member("id", &R::id),
+        util::Member("name", &R::name),
+        util::Member("profile", &R::profile),
+        util::Member("coins", &R::coins),
+        util::Member("new_username", &R::new_username),
+        util::Member("level", &R::level),
+        util::Member("experience", &R::experience),
+        util::Member("friendRequestSent", &R::friendRequestSent),
+        util::Member("alreadyFriends", &R::alreadyFriends));
+  }
 };
 
 class FindFriendReceiveData {
@@ -156,7 +256,12 @@ class FindFriendReceiveData {
   bool success = false;
   std::vector<FindFriendItemReceiveData> data;
 
-  void FromJson(const util::Json& j);
+  static constexpr auto Members() {
+    using R = FindFriendReceiveData;
+    return util::Members(
+        util::Member("success", &R::success),
+        util::Member("data", &R::data));
+  }
 };
 
 class InboxReward {
@@ -169,7 +274,17 @@ class InboxReward {
   std::string createdAt;
   bool isClaimed = false;
 
-  void FromJson(const util::Json& j);
+  static constexpr auto Members() {
+    using R = InboxReward;
+    return util::Members(
+        util::Member("rewardId", &R::rewardId),
+        util::Member("rewardType", &R::rewardType),
+        util::Member("coins", &R::coins),
+        util::Member("reportId", &R::reportId),
+        util::Member("suggestionId", &R::suggestionId),
+        util::Member("createdAt", &R::createdAt),
+        util::Member("isClaimed", &R::isClaimed));
+  }
 };
 
 // One page of inbox rewards.
@@ -181,7 +296,15 @@ class InboxRewardsData {
   int total = 0;
   std::vector<InboxReward> rewards;
 
-  void FromJson(const util::Json& j);
+  static constexpr auto Members() {
+    using R = InboxRewardsData;
+    return util::Members(
+        util::Member("success", &R::success),
+        util::Member("page", &R::page),
+        util::Member("limit", &R::limit),
+        util::Member("total", &R::total),
+        util::Member("rewards", &R::rewards));
+  }
 };
 
 class InboxRewardCollectData {
@@ -194,7 +317,17 @@ class InboxRewardCollectData {
   std::string reportId;
   int balance = 0;  // the balance after the claim
 
-  void FromJson(const util::Json& j);
+  static constexpr auto Members() {
+    using R = InboxRewardCollectData;
+    return util::Members(
+        util::Member("success", &R::success),
+        util::Member("rewardType", &R::rewardType),
+        util::Member("rewardId", &R::rewardId),
+        util::Member("coins", &R::coins),
+        util::Member("requestId", &R::requestId),
+        util::Member("reportId", &R::reportId),
+        util::Member("balance", &R::balance));
+  }
 };
 
 }  // namespace online

@@ -27,7 +27,22 @@ class ReconnectData {
   float remainingTimeMS = 0;  // milliseconds left of the running turn, both clocks together
   float timeTaken = 0;
 
-  void FromJson(const util::Json& j);
+  static constexpr auto Members() {
+    using R = ReconnectData;
+    return util::Members(
+        util::Member("request", &R::request),
+        util::Member("player", &R::player),
+        util::Member("opponent", &R::opponent),
+        util::Member("matchType", &R::matchType),
+        util::Member("turn", &R::turn),
+        util::Member("lobby", &R::lobby),
+        util::Member("gameType", &R::gameType),
+        util::Member("randomDice", &R::randomDice),
+        util::Member("gameData", &R::gameData),
+        util::Member("gameId", &R::gameId),
+        util::Member("remainingTimeMS", &R::remainingTimeMS),
+        util::Member("timeTaken", &R::timeTaken));
+  }
 };
 
 // A relayed move, roll or bonus move.
@@ -38,7 +53,14 @@ class TurnReceiveData {
   std::string gameType;
   std::string gameData;  // the board record as JSON text
 
-  void FromJson(const util::Json& j);
+  static constexpr auto Members() {
+    using R = TurnReceiveData;
+    return util::Members(
+        util::Member("request", &R::request),
+        util::Member("turn", &R::turn),
+        util::Member("gameType", &R::gameType),
+        util::Member("gameData", &R::gameData));
+  }
 };
 
 class GameCompleteReceiveData {
@@ -46,7 +68,12 @@ class GameCompleteReceiveData {
   std::string request;
   std::string winnerId;
 
-  void FromJson(const util::Json& j);
+  static constexpr auto Members() {
+    using R = GameCompleteReceiveData;
+    return util::Members(
+        util::Member("request", &R::request),
+        util::Member("winnerId", &R::winnerId));
+  }
 };
 
 // An emote of the opponent.
@@ -55,7 +82,12 @@ class MessageReceiveData {
   std::string request;
   std::string message;
 
-  void FromJson(const util::Json& j);
+  static constexpr auto Members() {
+    using R = MessageReceiveData;
+    return util::Members(
+        util::Member("request", &R::request),
+        util::Member("message", &R::message));
+  }
 };
 
 class FriendRequestSocketReceiveData {
@@ -63,7 +95,12 @@ class FriendRequestSocketReceiveData {
   std::string request;
   std::string name;  // the opponent who sent the request
 
-  void FromJson(const util::Json& j);
+  static constexpr auto Members() {
+    using R = FriendRequestSocketReceiveData;
+    return util::Members(
+        util::Member("request", &R::request),
+        util::Member("name", &R::name));
+  }
 };
 
 class FriendItemData {
@@ -79,7 +116,20 @@ class FriendItemData {
   int experience = 0;
   bool canInvite = false;
 
-  void FromJson(const util::Json& j);
+  static constexpr auto Members() {
+    using R = FriendItemData;
+    return util::Members(
+        util::Member("friendId", &R::friendId),
+        util::Member("name", &R::name),
+        util::Member("username", &R::username),
+        util::Member("profile", &R::profile),
+        util::Member("coins", &R::coins),
+        util::Member("status", &R::status),
+        util::Member("lastActiveAt", &R::lastActiveAt),
+        util::Member("level", &R::level),
+        util::Member("experience", &R::experience),
+        util::Member("canInvite", &R::canInvite));
+  }
 };
 
 class FriendDataList {
@@ -87,7 +137,12 @@ class FriendDataList {
   std::string request;
   std::vector<FriendItemData> data;
 
-  void FromJson(const util::Json& j);
+  static constexpr auto Members() {
+    using R = FriendDataList;
+    return util::Members(
+        util::Member("request", &R::request),
+        util::Member("data", &R::data));
+  }
 };
 
 class FriendUnavailableReceiveData {
@@ -95,7 +150,12 @@ class FriendUnavailableReceiveData {
   std::string request;
   std::string MESSAGE;
 
-  void FromJson(const util::Json& j);
+  static constexpr auto Members() {
+    using R = FriendUnavailableReceiveData;
+    return util::Members(
+        util::Member("request", &R::request),
+        util::Member("MESSAGE", &R::MESSAGE));
+  }
 };
 
 class FriendlyBattleAboartedReceiveData {
@@ -105,7 +165,14 @@ class FriendlyBattleAboartedReceiveData {
   std::string profile;
   std::string reason;
 
-  void FromJson(const util::Json& j);
+  static constexpr auto Members() {
+    using R = FriendlyBattleAboartedReceiveData;
+    return util::Members(
+        util::Member("request", &R::request),
+        util::Member("name", &R::name),
+        util::Member("profile", &R::profile),
+        util::Member("reason", &R::reason));
+  }
 };
 
 // An incoming friendly-battle invite.
@@ -120,7 +187,18 @@ class FriendBattleReqReceiveData {
   std::string lobbyId;
   std::string gameType;
 
-  void FromJson(const util::Json& j);
+  static constexpr auto Members() {
+    using R = FriendBattleReqReceiveData;
+    return util::Members(
+        util::Member("request", &R::request),
+        util::Member("gameId", &R::gameId),
+        util::Member("name", &R::name),
+        util::Member("profile", &R::profile),
+        util::Member("level", &R::level),
+        util::Member("experience", &R::experience),
+        util::Member("lobbyId", &R::lobbyId),
+        util::Member("gameType", &R::gameType));
+  }
 };
 
 class WaitAfterSendPlayFriendRequestReceiveData {
@@ -128,7 +206,12 @@ class WaitAfterSendPlayFriendRequestReceiveData {
   std::string request;
   std::string gameId;
 
-  void FromJson(const util::Json& j);
+  static constexpr auto Members() {
+    using R = WaitAfterSendPlayFriendRequestReceiveData;
+    return util::Members(
+        util::Member("request", &R::request),
+        util::Member("gameId", &R::gameId));
+  }
 };
 
 class ErrorMessageReceiveData {
@@ -136,7 +219,12 @@ class ErrorMessageReceiveData {
   std::string request;
   std::string error;
 
-  void FromJson(const util::Json& j);
+  static constexpr auto Members() {
+    using R = ErrorMessageReceiveData;
+    return util::Members(
+        util::Member("request", &R::request),
+        util::Member("error", &R::error));
+  }
 };
 
 class PrivateRoomCreatedReceivedData {
@@ -145,7 +233,13 @@ class PrivateRoomCreatedReceivedData {
   std::string roomCode;
   std::int64_t expiryTime = 0;
 
-  void FromJson(const util::Json& j);
+  static constexpr auto Members() {
+    using R = PrivateRoomCreatedReceivedData;
+    return util::Members(
+        util::Member("request", &R::request),
+        util::Member("roomCode", &R::roomCode),
+        util::Member("expiryTime", &R::expiryTime));
+  }
 };
 
 class PrivateRoomErrorData {
@@ -153,7 +247,12 @@ class PrivateRoomErrorData {
   std::string request;
   std::string MESSAGE;
 
-  void FromJson(const util::Json& j);
+  static constexpr auto Members() {
+    using R = PrivateRoomErrorData;
+    return util::Members(
+        util::Member("request", &R::request),
+        util::Member("MESSAGE", &R::MESSAGE));
+  }
 };
 
 }  // namespace online

@@ -23,8 +23,24 @@ class UserDetail {
   std::string blocktime;
   std::string globalTimestamp;  // the server's time when it answered
 
-  void FromJson(const util::Json& j);
-  void ToJson(util::Json& j) const;
+  static constexpr auto Members() {
+    using R = UserDetail;
+    return util::Members(
+        util::Member("id", &R::id),
+        util::Member("name", &R::name),
+        util::Member("username", &R::username),
+        util::Member("email", &R::email),
+        util::Member("profile", &R::profile),
+        util::Member("coins", &R::coins),
+        util::Member("adspurchased", &R::adspurchased),
+        util::Member("auth_type", &R::auth_type),
+        util::Member("new_username", &R::new_username),
+        util::Member("level", &R::level),
+        util::Member("experience", &R::experience),
+        util::Member("accountstatus", &R::accountstatus),
+        util::Member("blocktime", &R::blocktime),
+        util::Member("globalTimestamp", &R::globalTimestamp));
+  }
 };
 
 }  // namespace online

@@ -49,11 +49,22 @@ std::string Lower(std::string_view text) {
 
 std::string_view KindText(IncomingKind kind) { return kIncomingKindTexts[static_cast<std::size_t>(kind)]; }
 
+// The frame's record, for the records that read every object.
 template <typename T>
+  requires(!util::MayRefuse<T>())
 T Record(const util::Json& frame) {
   T record;
-  record.FromJson(frame);
+  util::ReadObject(frame, record);
   return record;
+}
+
+// For the records that bound their lists: false, with a log line, when the
+// frame holds more than a match ever does; the frame is then dropped.
+template <typename T>
+bool ReadBoundedRecord(IncomingKind kind, const util::Json& frame, T& record) {
+  if (util::ReadObject(frame, record)) return true;
+  util::LogWarning("socket: a ", KindText(kind), " frame holding more than a match does was dropped");
+  return false;
 }
 
 core::GameType CurrentGameType() {
@@ -137,7 +148,8 @@ void WebSocketHandler::Dispatch(IncomingKind kind, const util::Json& frame) {
 
   switch (kind) {
     case IncomingKind::MatchStart: {
-      const auto record = Record<GameInitiateData>(frame);
+      GameInitiateData record;
+      if (!ReadBoundedRecord(kind, frame, record)) break;
       StopBotFallback();
       if (match) match->StartOnlineMatch(record);
       break;
@@ -190,7 +202,8 @@ void WebSocketHandler::Dispatch(IncomingKind kind, const util::Json& frame) {
       }
       break;
     case IncomingKind::ReconnectData: {
-      const auto record = Record<ReconnectData>(frame);
+      ReconnectData record;
+      if (!ReadBoundedRecord(kind, frame, record)) break;
       StopCoroutine(gameReconnectWaitRoutine);
       if (record.gameType == kDiceGameTypeText) {
         if (dice) dice->RestoreAfterReconnect(record);
@@ -275,8 +288,7 @@ void WebSocketHandler::Dispatch(IncomingKind kind, const util::Json& frame) {
       if (battles) battles->HideReceivePopup();
       break;
     case IncomingKind::ServerError: {
-      ErrorMessageReceiveData record;
-      record.FromJson(frame);
+      const auto record = Record<ErrorMessageReceiveData>(frame);
       if (record.error.empty()) break;
       if (Lower(record.error).find(kIgnorableErrorText) == std::string::npos) ShowToastText(record.error);
       break;
