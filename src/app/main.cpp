@@ -1,14 +1,16 @@
 // chiprow: the command line, the window (or none) and the frame loop.
 #include <SDL.h>
 
+#include <charconv>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <thread>
 
 #include <CLI/CLI.hpp>
@@ -18,6 +20,7 @@
 #include "core/match/game_manager.h"
 #include "dicemode/dice_game_manager.h"
 #include "lobby/screens/ui_manager.h"
+#include "online/server_link.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/scene_draw.h"
 #include "platform/render/sdl/sdl_audio.h"
@@ -52,14 +55,32 @@ std::string DefaultDataDir() {
   return ".chiprow";
 }
 
-bool ParseSize(const std::string& text, int& w, int& h) {
-  int a = 0, b = 0;
-  char x = 0;
-  if (std::sscanf(text.c_str(), "%d%c%d", &a, &x, &b) != 3 || (x != 'x' && x != 'X')) return false;
-  if (a < 120 || b < 120 || a > 8192 || b > 8192) return false;
+constexpr int kMinSide = 120, kMaxSide = 8192;
+
+// "WIDTHxHEIGHT" (an upper-case X too) and nothing around it; an empty text
+// when it is a usable size, else what is wrong with it.
+std::string ParseSize(const std::string& text, int& w, int& h) {
+  const auto x = text.find_first_of("xX");
+  const auto digits = [](std::string_view part) {
+    return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  const std::string_view all(text);
+  if (x == std::string::npos || !digits(all.substr(0, x)) || !digits(all.substr(x + 1))) {
+    return "--size must be WIDTHxHEIGHT, e.g. 540x960 (got '" + text + "')";
+  }
+  // Digits only by now; too many of them to fit an int is out of range too.
+  const auto side = [](std::string_view part) {
+    int n = 0;
+    return std::from_chars(part.data(), part.data() + part.size(), n).ec == std::errc() ? n : -1;
+  };
+  const int a = side(all.substr(0, x)), b = side(all.substr(x + 1));
+  if (a < kMinSide || b < kMinSide || a > kMaxSide || b > kMaxSide) {
+    return "--size " + text + " is out of range: width and height must each be " + std::to_string(kMinSide) +
+           " to " + std::to_string(kMaxSide);
+  }
   w = a;
   h = b;
-  return true;
+  return {};
 }
 
 // Two frames that draw the same need no second present.
@@ -89,6 +110,14 @@ bool StartPracticeCards() {
   auto* screens = lobby::UiManager::instance;
   if (!screens || !core::GameManager::instance || !cardmode::CardGameManager::instance) return false;
   screens->HomePracticeCardClick();
+  return true;
+}
+
+// The home screen's practice button of the dice mode, pressed at launch.
+bool StartPracticeDice() {
+  auto* screens = lobby::UiManager::instance;
+  if (!screens || !core::GameManager::instance || !dicemode::DiceGameManager::instance) return false;
+  screens->HomePracticeDiceClick();
   return true;
 }
 
@@ -154,14 +183,14 @@ int RunWindow(core::GameRuntime& game, const Options& o, render::SdlWindow& wind
 int main(int argc, char** argv) {
   Options o;
   CLI::App cli{"chiprow: a two-player board game of chips in rows of five"};
-  cli.add_flag("--headless", o.headless, "No window: a null renderer, fixed 1/60 s frames");
-  cli.add_flag("--offscreen", o.offscreen, "Render offscreen (software), fixed 1/60 s frames");
-  cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+  cli.add_flag("--headless", o.headless, "No window: a null renderer, fixed 1/60 s frames; needs --frames");
+  cli.add_flag("--offscreen", o.offscreen, "Render offscreen (software), fixed 1/60 s frames; needs --frames");
+  cli.add_option("--frames", o.frames, "Stop after N frames (0: when the window closes)");
   cli.add_option("--screenshot", o.screenshot, "Write the last frame as PNG");
-  cli.add_option("--data-dir", o.dataDir, "Where preferences are kept");
+  const CLI::Option* dataDirOption = cli.add_option("--data-dir", o.dataDir, "Where preferences are kept");
   cli.add_option("--scene", o.sceneDir, "Scene directory to load")->check(CLI::ExistingDirectory);
   cli.add_option("--seed", o.seed, "Seed of the random generator");
-  cli.add_option("--size", o.size, "Window size WxH");
+  cli.add_option("--size", o.size, "Window size WxH, each side 120 to 8192");
   cli.add_option("--practice", o.practice, "Start a practice match at launch")->check(CLI::IsMember({"cards", "dice"}));
   cli.add_option("--server", o.server, "Game server to use, e.g. http://127.0.0.1:8480");
   try {
@@ -169,8 +198,18 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return cli.exit(e) == 0 ? 0 : 2;
   }
-  if (!ParseSize(o.size, o.width, o.height)) return Fail("--size must be WIDTHxHEIGHT, e.g. 540x960");
+  if (o.frames < 0) return Fail("--frames must be 0 or more (got " + std::to_string(o.frames) + ")");
+  if (const std::string sizeError = ParseSize(o.size, o.width, o.height); !sizeError.empty()) return Fail(sizeError);
   if (o.headless && o.offscreen) return Fail("--headless and --offscreen exclude each other");
+  // Without a window to close nothing else would end the run.
+  if (o.headless && o.frames == 0) return Fail("--headless needs --frames N, N of 1 or more");
+  if (o.offscreen && o.frames == 0) return Fail("--offscreen needs --frames N, N of 1 or more");
+  if (dataDirOption->count() > 0 && o.dataDir.empty()) {
+    return Fail("--data-dir is empty: name a directory, or leave the option out for " + DefaultDataDir());
+  }
+  if (!o.server.empty() && !online::IsServerUrl(o.server)) {
+    return Fail("--server " + o.server + " is no server address: give http://HOST[:PORT] or https://HOST[:PORT]");
+  }
 
   if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
 
@@ -212,7 +251,7 @@ int main(int argc, char** argv) {
   }
 
   if (o.practice == "cards" && !StartPracticeCards()) return Fail("the scene has no card match to start");
-  if (o.practice == "dice" && !dicemode::StartPracticeMatch()) return Fail("the scene has no dice match to start");
+  if (o.practice == "dice" && !StartPracticeDice()) return Fail("the scene has no dice match to start");
 
   const int rc = o.headless ? RunHeadless(game, o) : RunWindow(game, o, *window, *renderer);
   renderer.reset();

@@ -7,6 +7,7 @@
 #include "cardmode/card_scene_rules.h"
 #include "core/feedback/notification_handler.h"
 #include "core/game_components.h"
+#include "lobby/screens/lobby_scene_rules.h"
 #include "online/server_link.h"
 #include "platform/engine/animator.h"
 #include "platform/ui/event.h"
@@ -85,6 +86,7 @@ bool GameRuntime::Start(const RuntimeOptions& options, std::vector<std::string>&
   RegisterAllOnce();
   loader_.AddValidator(ui::ValidatePersistentCalls);
   cardmode::AddCardSceneValidators(loader_);
+  lobby::AddLobbySceneValidators(loader_);
   std::string error;
   const bool opened = options.dataDir.empty() ? prefs_.OpenInMemory(&error) : prefs_.Open(options.dataDir, &error);
   if (!opened) {

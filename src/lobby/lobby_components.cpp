@@ -1,7 +1,9 @@
 #include "core/game_components.h"
 
 #include "lobby/screens/footer_navigation.h"
+#include "lobby/screens/scale_to_fit.h"
 #include "lobby/screens/ui_manager.h"
+#include "lobby/screens/update_lobby_script.h"
 #include "lobby/monetisation/ad_match_reports.h"
 #include "lobby/monetisation/iap_manager.h"
 #include "lobby/monetisation/main_ad_manager.h"
@@ -20,6 +22,8 @@ void RegisterLobbyComponents() {
   auto& r = engine::ComponentRegistry::Global();
   r.Register<UiManager>();
   r.Register<FooterNavigation>();
+  r.Register<UpdateLobbyScript>();
+  r.Register<ScaleToFit>();
   r.Register<MainAdManager>();
   r.Register<AdMatchReports>();
   r.Register<DailyChallangeManager>();

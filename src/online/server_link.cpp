@@ -16,22 +16,38 @@ std::string PathOf(const std::string& url) {
   return slash == std::string::npos ? std::string() : url.substr(slash);
 }
 
-}  // namespace
+struct ServerParts {
+  std::string socketScheme;  // the socket's scheme for the server's
+  std::string authority;     // host and port
+};
 
-std::string SocketUrlFor(const std::string& serverUrl, const std::string& configuredSocketUrl) {
+bool SplitServerUrl(const std::string& serverUrl, ServerParts& parts) {
   std::string rest;
-  std::string scheme;
-  if (serverUrl.rfind("http://", 0) == 0) {
-    scheme = "ws://";
+  if (serverUrl.starts_with("http://")) {
+    parts.socketScheme = "ws://";
     rest = serverUrl.substr(7);
-  } else if (serverUrl.rfind("https://", 0) == 0) {
-    scheme = "wss://";
+  } else if (serverUrl.starts_with("https://")) {
+    parts.socketScheme = "wss://";
     rest = serverUrl.substr(8);
   } else {
-    return {};
+    return false;
   }
-  const std::string authority = rest.substr(0, rest.find('/'));
-  return scheme + authority + PathOf(configuredSocketUrl);
+  parts.authority = rest.substr(0, rest.find_first_of("/?#"));
+  // An address without a host would point the socket at "ws:///...".
+  return !parts.authority.empty() && parts.authority.front() != ':';
+}
+
+}  // namespace
+
+bool IsServerUrl(const std::string& serverUrl) {
+  ServerParts parts;
+  return SplitServerUrl(serverUrl, parts);
+}
+
+std::string SocketUrlFor(const std::string& serverUrl, const std::string& configuredSocketUrl) {
+  ServerParts parts;
+  if (!SplitServerUrl(serverUrl, parts)) return {};
+  return parts.socketScheme + parts.authority + PathOf(configuredSocketUrl);
 }
 
 void AttachServerLink(net::HttpClient* http, net::WebSocketClient* socket, const std::string& serverUrl) {
@@ -42,7 +58,7 @@ void AttachServerLink(net::HttpClient* http, net::WebSocketClient* socket, const
   if (serverUrl.empty()) return;
   const std::string socketUrl = SocketUrlFor(serverUrl, handler ? handler->socketUrl : std::string());
   if (socketUrl.empty()) {
-    util::LogError("server address must start with http:// or https://: ", serverUrl);
+    util::LogError("server address must be http:// or https:// and a host: ", serverUrl);
     return;
   }
   std::string base = serverUrl;

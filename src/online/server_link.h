@@ -16,9 +16,12 @@ namespace online {
 // configured path (ws for http, wss for https).
 void AttachServerLink(net::HttpClient* http, net::WebSocketClient* socket, const std::string& serverUrl);
 
+// Whether serverUrl can name a game server: http:// or https:// and a host.
+bool IsServerUrl(const std::string& serverUrl);
+
 // The socket address of a server for a configured socket address:
 // "http://h:1/" and "ws://x:2/ws" give "ws://h:1/ws". Empty when serverUrl
-// is neither http nor https.
+// is no server address (see IsServerUrl).
 std::string SocketUrlFor(const std::string& serverUrl, const std::string& configuredSocketUrl);
 
 }  // namespace online

@@ -21,8 +21,9 @@ struct RunResult {
 };
 
 RunResult RunApp(const std::string& args) {
-  const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") + CHIPROW_APP_BIN +
-                          " " + args + " 2>&1";
+  // A run that never ends would hang the suite; timeout makes it a failure.
+  const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 60 ") +
+                          CHIPROW_APP_BIN + " " + args + " 2>&1";
   RunResult r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -89,11 +90,38 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"SceneValueOfTheWrongType", "--headless --frames 1 --data-dir @/d --scene @/typed_scene",
                  "name must be a text"},
         BadInput{"MissingSceneDirectory", "--headless --frames 1 --scene @/nowhere", "nowhere"},
-        BadInput{"DataDirThatCannotBeCreated", "--headless --frames 1 --data-dir @/a_file/sub", "preferences"},
-        BadInput{"BadSize", "--headless --frames 1 --size 12", "--size"},
+        // The whole line, so a doubled prefix shows.
+        BadInput{"DataDirThatCannotBeCreated", "--headless --frames 1 --data-dir @/a_file/sub",
+                 "chiprow: preferences: cannot create the data directory"},
+        BadInput{"EmptyDataDir", "--headless --frames 1 --data-dir ''", "--data-dir is empty"},
+        BadInput{"BadSize", "--headless --frames 1 --size 12", "--size must be WIDTHxHEIGHT, e.g. 540x960 (got '12')"},
+        BadInput{"SizeWithAThirdSide", "--headless --frames 1 --size 540x960x3", "(got '540x960x3')"},
+        BadInput{"SizeWithALeadingSpace", "--headless --frames 1 --size ' 540x960'", "(got ' 540x960')"},
+        BadInput{"SizeWithASign", "--headless --frames 1 --size +540x960", "(got '+540x960')"},
+        BadInput{"SizeOfNothing", "--headless --frames 1 --size 0x0",
+                 "--size 0x0 is out of range: width and height must each be 120 to 8192"},
+        BadInput{"SizePastTheLargest", "--headless --frames 1 --size 100000x100000",
+                 "--size 100000x100000 is out of range"},
+        BadInput{"SizePastAnInteger", "--headless --frames 1 --size 540x99999999999", "is out of range"},
+        BadInput{"FramesBelowZero", "--headless --frames -1", "chiprow: --frames must be 0 or more (got -1)\n"},
+        BadInput{"HeadlessWithoutFrames", "--headless --data-dir @/d", "--headless needs --frames N, N of 1 or more"},
+        BadInput{"HeadlessWithNoFrames", "--headless --frames 0 --data-dir @/d", "--headless needs --frames N"},
+        BadInput{"OffscreenWithoutFrames", "--offscreen --data-dir @/d", "--offscreen needs --frames N"},
+        BadInput{"ServerWithoutAHost", "--headless --frames 1 --server http://",
+                 "--server http:// is no server address: give http://HOST[:PORT] or https://HOST[:PORT]"},
+        BadInput{"ServerWithOnlyAPort", "--headless --frames 1 --server https://:8480/", "is no server address"},
+        BadInput{"ServerOfAnotherScheme", "--headless --frames 1 --server ftp://h", "is no server address"},
         BadInput{"ScreenshotWithoutRenderer", "--headless --frames 1 --data-dir @/d --screenshot @/x.png",
                  "--screenshot"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The edges of what the options take still start the game.
+TEST_F(AppTest, TheSmallestAndLargestSizesAndAServerWithAHostStart) {
+  for (const std::string args : {"--size 120X8192 --server http://127.0.0.1:9", "--size 8192x120 --server https://h/"}) {
+    const RunResult r = RunApp("--headless --frames 2 --data-dir " + Data() + " " + args);
+    EXPECT_EQ(r.code, 0) << args << ": " << r.output;
+  }
+}
 
 TEST_F(AppTest, ASecondGameOnTheSameDataDirectorySaysSoAndLeavesItsValues) {
   {

@@ -4,6 +4,7 @@
 
 #include "cardmode/card_game_manager.h"
 #include "core/bording_handler.h"
+#include "core/feedback/notification_handler.h"
 #include "platform/engine/scene.h"
 #include "platform/storage/preference_store.h"
 
@@ -38,6 +39,8 @@ LobbyWorld::LobbyWorld() {
   api = Replace<Api>(scene, online::ApiManager::instance);
   computer = Replace<Bot>(scene, bot::BotPlayer::instance);
   matching = Replace<Matching>(scene, online::MatchingScreenManager::instance);
+  wheel = Replace<Wheel>(scene, lobby::SpinWheelManager::instance);
+  dailyReward = Replace<DailyReward>(scene, lobby::DailyRewardManager::instance);
   ui = lobby::UiManager::instance;
   match = core::GameManager::instance;
   data = core::PlayerDataManager::Instance;
@@ -61,6 +64,14 @@ void LobbyWorld::PressBack() {
 
 engine::GameObject* LobbyWorld::Find(const std::string& path) const {
   return const_cast<core::GameRuntime&>(game).scene().FindByPath(path);
+}
+
+std::string LobbyWorld::ToastText() const {
+  const auto* toasts = core::NotificationHandler::Instance;
+  if (!toasts || !toasts->text || !toasts->notificationContainer ||
+      !toasts->notificationContainer->gameObject()->activeInHierarchy())
+    return "";
+  return toasts->text->text;
 }
 
 void LobbyWorld::SetTutorialsDone(bool done) {

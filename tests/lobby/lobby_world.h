@@ -12,6 +12,8 @@
 #include "core/player_data/player_data_manager.h"
 #include "lobby/monetisation/main_ad_manager.h"
 #include "lobby/progression/daily_challange_manager.h"
+#include "lobby/progression/daily_reward_manager.h"
+#include "lobby/progression/spin_wheel_manager.h"
 #include "lobby/screens/ui_manager.h"
 #include "online/matchmaking/matching_screen_manager.h"
 #include "online/rest/api_manager.h"
@@ -69,6 +71,18 @@ class Matching : public online::MatchingScreenManager {
   int opens = 0, cancels = 0;
 };
 
+class Wheel : public lobby::SpinWheelManager {
+ public:
+  bool IsFreeSpinAvailable() const override { return freeSpin; }
+  bool freeSpin = false;
+};
+
+class DailyReward : public lobby::DailyRewardManager {
+ public:
+  void CheckDailyReward() override { ++checks; }
+  int checks = 0;
+};
+
 class LobbyWorld {
  public:
   LobbyWorld();
@@ -82,6 +96,8 @@ class LobbyWorld {
   // A card or dice match in the state its starters leave it: the match
   // screen shown, PLAYING, the practice marker shown only for practice.
   void StartMatch(core::OpponentType opponent, core::GameType type, const std::string& table = "");
+  // The toast on screen; empty when none shows.
+  std::string ToastText() const;
   // Both tutorials finished (or not).
   void SetTutorialsDone(bool done);
 
@@ -96,6 +112,8 @@ class LobbyWorld {
   Api* api = nullptr;
   Bot* computer = nullptr;
   Matching* matching = nullptr;
+  Wheel* wheel = nullptr;
+  DailyReward* dailyReward = nullptr;
 };
 
 }  // namespace lobbytest

@@ -203,8 +203,12 @@ TEST(ServerLink, TheSocketAddressFollowsTheServer) {
       {"https://game.example", "wss://other.example/socket/v2", "wss://game.example/socket/v2"},
       {"http://10.0.0.2:81/", "ws://x/ws", "ws://10.0.0.2:81/ws"},
       {"http://h:1", "", "ws://h:1"},
+      {"http://h?v=1", "ws://x/ws", "ws://h/ws"},
       {"ftp://h", "ws://x/ws", ""},
       {"127.0.0.1:5000", "ws://x/ws", ""},
+      {"http://", "ws://x/ws", ""},
+      {"https:///ws", "ws://x/ws", ""},
+      {"http://:8480", "ws://x/ws", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(online::SocketUrlFor(c.server, c.configured), c.expected) << c.server;
 }
@@ -219,6 +223,9 @@ TEST(ServerLink, AttachingPointsBothClientsAtTheServer) {
   EXPECT_EQ(world.api->baseUrl, "http://127.0.0.1:6001") << "no address keeps the configured one";
   online::AttachServerLink(&world.http, world.ws.get(), "nonsense");
   EXPECT_EQ(world.api->baseUrl, "http://127.0.0.1:6001");
+  online::AttachServerLink(&world.http, world.ws.get(), "http://");
+  EXPECT_EQ(world.api->baseUrl, "http://127.0.0.1:6001") << "an address without a host keeps the configured one";
+  EXPECT_EQ(world.socket->socketUrl, "ws://127.0.0.1:6001/ws");
 }
 
 }  // namespace

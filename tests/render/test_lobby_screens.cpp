@@ -10,6 +10,7 @@
 #include "core/bording_handler.h"
 #include "core/game_runtime.h"
 #include "core/match/game_manager.h"
+#include "core/player_data/player_data_manager.h"
 #include "lobby/screens/ui_manager.h"
 #include "platform/render/scene_draw.h"
 #include "platform/render/sdl/sdl_renderer.h"
@@ -56,16 +57,18 @@ class LobbyScreens : public ::testing::TestWithParam<std::pair<int, int>> {
 
   void Shoot(const std::string& path) {
     std::string error;
-    render::SdlWindow::Options options;
-    options.offscreen = true;
-    options.width = list.width;
-    options.height = list.height;
-    window = render::SdlWindow::Create(options, &error);
-    ASSERT_TRUE(window) << error;
-    render::SdlRenderer::Options ro;
-    ro.assetDir = core::ShippedAssetDir();
-    renderer = render::SdlRenderer::Create(window->Renderer(), ro, &error);
-    ASSERT_TRUE(renderer) << error;
+    if (!window) {
+      render::SdlWindow::Options options;
+      options.offscreen = true;
+      options.width = list.width;
+      options.height = list.height;
+      window = render::SdlWindow::Create(options, &error);
+      ASSERT_TRUE(window) << error;
+      render::SdlRenderer::Options ro;
+      ro.assetDir = core::ShippedAssetDir();
+      renderer = render::SdlRenderer::Create(window->Renderer(), ro, &error);
+      ASSERT_TRUE(renderer) << error;
+    }
     renderer->Present(list);
     EXPECT_TRUE(renderer->Screenshot(path));
   }
@@ -100,6 +103,64 @@ TEST_P(LobbyScreens, ThePauseScreenShowsItsButtonsAndTogglesOnScreen) {
     EXPECT_TRUE(OnScreen(*c)) << text;
   }
   Shoot("/tmp/chiprow_pause_" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+}
+
+std::string Shape(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
+
+TEST_P(LobbyScreens, HomeTablesPagesAndWelcomeShowTheirTextsOnScreen) {
+  const auto [w, h] = GetParam();
+  Start(w, h);
+  auto* data = core::PlayerDataManager::Instance;
+  ASSERT_NE(data, nullptr);
+  data->SetCoins(12500);
+  ui->RefreshCoinTexts();
+  game.Advance(0.3f);
+  const auto expectTexts = [&](std::initializer_list<const char*> texts) {
+    Frame();
+    for (const char* text : texts) {
+      const DrawCommand* c = TextCommand(text);
+      ASSERT_NE(c, nullptr) << text;
+      EXPECT_TRUE(OnScreen(*c)) << text;
+    }
+  };
+  expectTexts({"chiprow", "Card Mode", "Dice Mode", "Practice", "12500", "Home", "Stats"});
+  Shoot("/tmp/chiprow_home_" + Shape(w, h) + ".png");
+
+  ui->CallMethod("HomePracticeClick");
+  game.Advance(0.5f);
+  expectTexts({"Cards", "Dice", "Back"});
+  Shoot("/tmp/chiprow_practice_" + Shape(w, h) + ".png");
+  ui->HomePracticeBackClick(false);
+
+  ui->CallMethod("HomeCardGameClick");
+  game.Advance(0.3f);
+  expectTexts({"Card Tables", "Garden", "1,000", "1,800", "12500"});
+  Shoot("/tmp/chiprow_card_tables_" + Shape(w, h) + ".png");
+  ui->CallMethod("HomeCardModeSelectionBackClick");
+  ui->CallMethod("HomeDiceGameClick");
+  game.Advance(0.3f);
+  expectTexts({"Dice Tables", "Garden"});
+  Shoot("/tmp/chiprow_dice_tables_" + Shape(w, h) + ".png");
+  ui->CallMethod("HomeDiceModeSelectionBackClick");
+
+  const char* pageTitles[] = {"Watch for 100", "Friends", nullptr, "Daily Challenges", "Statistics"};
+  for (int page : {0, 1, 3, 4}) {
+    ui->footerScript->GoToPanel(page);
+    game.Advance(0.5f);
+    expectTexts({pageTitles[page]});
+    Shoot("/tmp/chiprow_page" + std::to_string(page) + "_" + Shape(w, h) + ".png");
+  }
+  ui->footerScript->GoToHome();
+  game.Advance(0.5f);
+
+  ui->CheckForWelcomeScreen();
+  game.Advance(0.3f);
+  expectTexts({"Welcome!", "Accept", "Privacy Policy"});
+  Shoot("/tmp/chiprow_privacy_" + Shape(w, h) + ".png");
+  ui->CheckForWelcomeScreen();
+  game.Advance(0.3f);
+  expectTexts({"Welcome Bonus", "1,000", "Claim"});
+  Shoot("/tmp/chiprow_bonus_" + Shape(w, h) + ".png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LobbyScreens,

@@ -29,29 +29,42 @@ int PanelArgument(std::string_view name) {
 
 bool FooterNavigation::CallMethod(std::string_view name, bool dryRun) {
   const int page = PanelArgument(name);
-  if (page < 0 || page >= static_cast<int>(pages.size())) return false;
+  if (page < 0 || page >= static_cast<int>(btns.size())) return false;
   if (!dryRun) GoToPanel(page);
   return true;
 }
 
 void FooterNavigation::Start() {
+  const int start = StartingPanel();
   const int count = static_cast<int>(btns.size());
   multiplier = count > 0 ? 1.0f / static_cast<float>(count) : 0;
   if (count >= 2 && btns[0] && btns[1]) marginBtns = btns[1]->anchoredPosition.x - btns[0]->anchoredPosition.x;
-  if (rtFooterSelection && startingPanel >= 0 && startingPanel < count && btns[startingPanel]) {
-    rtFooterSelection->sizeDelta = {btns[startingPanel]->sizeDelta.x, kFooterSelectionHeight};
+  if (rtFooterSelection && start >= 0 && start < count && btns[start]) {
+    rtFooterSelection->sizeDelta = {btns[start]->sizeDelta.x, kFooterSelectionHeight};
     // The bar's anchor sits on the first button.
-    rtFooterSelection->anchoredPosition = {marginBtns * static_cast<float>(startingPanel), 0};
+    rtFooterSelection->anchoredPosition = {marginBtns * static_cast<float>(start), 0};
   }
-  currentPageIndex = startingPanel;
-  for (int i = 0; i < static_cast<int>(pages.size()); ++i)
-    if (pages[i]) pages[i]->SetActive(i == startingPanel);
-  centred_ = startingPanel;
-  if (engine::Transform* icon = Icon(startingPanel)) {
+  currentPageIndex = start;
+  if (engine::Transform* icon = Icon(start)) {
     icon->anchoredPosition = {0, kFooterIconLift};
     icon->localScale = {kFooterIconScale, kFooterIconScale, 1};
   }
-  ShowPageTitle(startingPanel);
+  ShowPageTitle(start);
+  if (!snap) return;
+  engine::Ref<FooterNavigation> self(this);
+  const std::string startName = std::to_string(start);
+  transitionListener_ = snap->onTransition.AddListener([self, startName](engine::GameObject* page, float value) {
+    if (self && page && page->name == startName) self->MoveSelectionBar(value);
+  });
+  indexListener_ = snap->onIndexChanged.AddListener([self](int now, int before) {
+    if (self) self->OnPageCentred(now, before);
+  });
+}
+
+void FooterNavigation::OnDestroy() {
+  if (!snap) return;
+  snap->onTransition.RemoveListener(transitionListener_);
+  snap->onIndexChanged.RemoveListener(indexListener_);
 }
 
 engine::Transform* FooterNavigation::Icon(int page) const {
@@ -65,20 +78,17 @@ void FooterNavigation::GoToHome() {
 }
 
 void FooterNavigation::GoToPanel(int index) {
-  if (index < 0 || index >= static_cast<int>(pages.size())) return;
-  if (index == centred_) return;
-  const int left = centred_;
-  for (int i = 0; i < static_cast<int>(pages.size()); ++i)
-    if (pages[i]) pages[i]->SetActive(i == index);
-  centred_ = index;
-  MoveSelectionBar(0);
-  OnPageCentred(index, left);
+  if (snap) snap->GoToPanel(index);
 }
 
+// The transition of the starting page: how far, in pages, it is from the centre.
 void FooterNavigation::MoveSelectionBar(float transition) {
   if (!rtFooterSelection) return;
-  const float page = static_cast<float>(centred_ < 0 ? startingPanel : centred_);
-  rtFooterSelection->anchoredPosition.x = marginBtns * page - multiplier * transition;
+  const engine::Transform* view = snap ? (snap->viewport ? snap->viewport.get() : &snap->transform()) : nullptr;
+  const float viewWidth = view ? view->CanvasRect().w : 0;
+  const float pages = viewWidth > 0 ? transition / viewWidth : transition;
+  rtFooterSelection->anchoredPosition.x =
+      marginBtns * static_cast<float>(StartingPanel()) - marginBtns * pages;
 }
 
 void FooterNavigation::OnPageCentred(int newPage, int leftPage) {

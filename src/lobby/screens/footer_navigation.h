@@ -6,6 +6,7 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/scroll_snap.h"
 
 namespace lobby {
 
@@ -22,18 +23,17 @@ class FooterNavigation : public engine::Component {
  public:
   const char* TypeName() const override { return "FooterNavigation"; }
   void Reflect(engine::Reflector& r) override {
-    r.Field("pages", pages);
-    r.Field("startingPanel", startingPanel);
+    r.Field("snap", snap);
     r.Field("btns", btns);
     r.Field("homeTitles", homeTitles);
     r.Field("rtFooterSelection", rtFooterSelection);
   }
   void Start() override;
+  void OnDestroy() override;
   bool CallMethod(std::string_view name, bool dryRun = false) override;
 
-  // The pages, in footer order; the one shown first.
-  std::vector<engine::Ref<engine::GameObject>> pages;
-  int startingPanel = kHomePageIndex;
+  // The pages side by side; its startingPanel is the page shown first.
+  engine::Ref<ui::PagedScrollSnap> snap;
   // The footer buttons, one per page, each with its icon as first child.
   std::vector<engine::Ref<engine::Transform>> btns;
   std::vector<engine::Ref<engine::GameObject>> homeTitles;  // one header title per page
@@ -52,12 +52,11 @@ class FooterNavigation : public engine::Component {
   // A page came to rest in the centre.
   void OnPageCentred(int newPage, int leftPage);
   void ShowPageTitle(int index);
-  // The page at rest.
-  int CenteredPage() const { return centred_; }
 
  private:
   engine::Transform* Icon(int page) const;
-  int centred_ = -1;
+  int StartingPanel() const { return snap ? snap->startingPanel : kHomePageIndex; }
+  int transitionListener_ = 0, indexListener_ = 0;
 };
 
 }  // namespace lobby

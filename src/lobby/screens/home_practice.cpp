@@ -1,20 +1,14 @@
-// The practice button of card mode on the home screen.
+// The practice buttons of the home screen: a match against the computer in
+// either mode. The --practice option of the app goes through these too.
 #include "cardmode/card_game_manager.h"
 #include "core/feedback/sound_manager.h"
 #include "core/match/game_manager.h"
 #include "core/player_data/player_data_manager.h"
+#include "dicemode/dice_game_manager.h"
 #include "lobby/screens/ui_manager.h"
-#include "online/socket/web_socket_handler.h"
 #include "platform/util/log.h"
 
 namespace lobby {
-
-namespace {
-
-// The name the practice computer plays under.
-constexpr const char* kPracticeOpponentName = "Computer";
-
-}  // namespace
 
 void UiManager::HomePracticeCardClick() {
   if (auto* sound = core::SoundManager::Instance) sound->PlayButtonClick();
@@ -28,13 +22,12 @@ void UiManager::HomePracticeCardClick() {
   match->gameType = core::GameType::Cards;
   match->isThisPlayer = true;
   match->isWePlacedCard = false;
-  if (winVsComputerContainer) winVsComputerContainer->SetActive(true);
+  PreparePracticeScreens();
   if (auto* data = core::PlayerDataManager::Instance) {
-    data->opponentName = kPracticeOpponentName;
+    data->opponentName = std::string(dicemode::kPracticeOpponentName);
     data->opponentSprite = data->opponentComputerSprite;
     data->opponentLevel = 0;
   }
-  if (auto* socket = online::WebSocketHandler::instance) socket->CloseAndStopWatchdog();
   cards->ShowAddFriendButton(false);
   if (opponentAddFriendParentObjWin) opponentAddFriendParentObjWin->SetActive(false);
   ShowOpponentInfo();
@@ -43,6 +36,17 @@ void UiManager::HomePracticeCardClick() {
   if (matchmakingScreen) matchmakingScreen->SetActive(false);
   match->SetEmoteChallengeCounted(0);
   match->SetMatchMoveCount(0);
+}
+
+void UiManager::HomePracticeDiceClick() {
+  if (auto* sound = core::SoundManager::Instance) sound->PlayButtonClick();
+  if (!core::GameManager::instance || !dicemode::DiceGameManager::instance) {
+    util::LogError("practice: no match state or dice controller in the scene");
+    return;
+  }
+  PreparePracticeScreens();
+  // The match state, the computer as the opponent and the start.
+  dicemode::StartPracticeMatch();
 }
 
 }  // namespace lobby

@@ -64,6 +64,8 @@ void UiManager::Reflect(engine::Reflector& r) {
   r.Field("homeMainObject", homeMainObject);
   r.Field("welcomeCoinObj", welcomeCoinObj);
   r.Field("inboxCounterText", inboxCounterText);
+  r.Field("playerImages", playerImages);
+  r.Field("playerNameTexts", playerNameTexts);
 
   r.Field("soundImage", soundImage);
   r.Field("soundImagePause", soundImagePause);
@@ -138,6 +140,7 @@ bool UiManager::CallMethod(std::string_view name, bool dryRun) {
       {"HomeDiceModeSelectionBackClick", &UiManager::HomeDiceModeSelectionBackClick},
       {"ShowInterstitialAfterRateClose", &UiManager::ShowInterstitialAfterRateClose},
       {"HomePracticeCardClick", &UiManager::HomePracticeCardClick},
+      {"GrantHomeVideoCoins", &UiManager::GrantHomeVideoCoins},
   };
   for (const Entry& e : kButtons) {
     if (e.name != name) continue;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/cards/card_face_view.h"
+#include "core/match/game_enums.h"
 #include "core/player_data/lobby_class.h"
 #include "lobby/progression/statistic_screen_script.h"
 #include "lobby/screens/back_key_rules.h"
@@ -32,6 +33,21 @@ inline constexpr float kLeaveMatchPopupHeight = 540;
 inline constexpr float kQuitAppPopupHeight = 500;
 // The version check after leaving a match waits this long.
 inline constexpr float kVersionCheckDelay = 2;
+// Texts and amounts of the home screen.
+inline constexpr std::string_view kSocketDownToast = "Not connected to the server. Try again in a moment.";
+inline constexpr std::string_view kNotEnoughCoinsToast = "Not enough coins for this table";
+inline constexpr std::string_view kGetCoinsToast = "Get more coins to play at this table";
+inline constexpr std::string_view kFreeCoinsText = "Watch a short video and get 100 coins for free.";
+inline constexpr std::string_view kFreeCoinsWatch = "Watch";
+inline constexpr std::string_view kFreeCoinsLater = "Later";
+inline constexpr std::string_view kFreeCoinsPlacement = "homeFreeCoins";
+inline constexpr std::string_view kPrivacyPolicyAddress = "https://chiprow.example/privacy";
+inline constexpr float kFreeCoinsPopupHeight = 520;
+inline constexpr int kHomeVideoCoins = 100;
+inline constexpr int kWelcomeBonusCoins = 1000;
+// The practice panel slides in from the right over this distance.
+inline constexpr float kPracticeSlide = 1500;
+inline constexpr float kPracticeSlideSeconds = 0.3f;
 // Preference key of the win count at which the rate and save prompts open.
 inline constexpr std::string_view kPromptWinCountKey = "promptWinCount";
 
@@ -57,9 +73,12 @@ class UiManager : public engine::Component {
   // Adds experience after a delay (daily reward, challenges).
   virtual void AddXpLater(int amount, float delay);
 
-  // The home screen's practice button of card mode: a card match against the
-  // computer (home_practice.cpp).
+  // The home screen's practice buttons: a match against the computer
+  // (home_practice.cpp).
   virtual void HomePracticeCardClick();
+  virtual void HomePracticeDiceClick();
+  // The reward of the free-coins video.
+  virtual void GrantHomeVideoCoins();
 
   // Prepares the result screen of a match against the computer; it opens 2 s later.
   virtual void ShowWin();
@@ -97,6 +116,26 @@ class UiManager : public engine::Component {
   // ------------------------------------------------------------ home
   // Back from the practice panel; from the footer without sound and at once.
   virtual void HomePracticeBackClick(bool playSound);
+  void HomeCardGameClick();
+  void HomeDiceGameClick();
+  // A stake table's button: its index in the table list.
+  void CardTableSelectionClick(int tableIndex);
+  void DiceTableSelectionClick(int tableIndex);
+  void HomePracticeClick();
+  void HomeAddCoins();
+  void RewardShowForFreeCoin();
+  void RewardCoinClose();
+  void HomeSpinClick();
+  void HomeInboxClick();
+  void HomeFriendsClick();
+  void HomeInfoCardClick();
+  void HomeInfoDiceClick();
+  void HomeLoginGoogleClick();
+  void PrivacyPolicyClick();
+  void WelcomeBonusClaim();
+  // Moves a panel's anchored position with an overshooting ease; hides it at
+  // the end when asked.
+  void SlideTo(engine::GameObject* panel, engine::Vec2 target, float seconds, bool hideAtEnd);
 
   // ------------------------------------------------------------ buttons
   void OpenPause();
@@ -186,6 +225,8 @@ class UiManager : public engine::Component {
   engine::Ref<engine::GameObject> homeMainObject;
   engine::Ref<engine::Transform> welcomeCoinObj;
   engine::Ref<ui::Text> inboxCounterText;
+  std::vector<engine::Ref<ui::Image>> playerImages;
+  std::vector<engine::Ref<ui::Text>> playerNameTexts;
 
   // ------------------------------------------------------------ settings
   engine::Ref<ui::Image> soundImage, soundImagePause;
@@ -227,6 +268,13 @@ class UiManager : public engine::Component {
   void RefreshToggleImages();
   // The home screen's buttons (home_screen.cpp).
   bool CallHomeMethod(std::string_view name, bool dryRun);
+  void TableSelectionClick(core::GameType type, int tableIndex);
+  void OpenFreeCoinsOffer();
+  // Both home panels back at rest: the main one shown, practice hidden.
+  void ResetHomePanels();
+  // The lobby side of a practice start, before the mode's controller starts it.
+  void PreparePracticeScreens();
+  engine::Routine DailyRewardAfterWelcomeRoutine();
 
   // The game id of the online match left from the pause screen.
   std::string leftMatchGameId_;
