@@ -26,6 +26,7 @@
 #include "platform/render/sdl/sdl_audio.h"
 #include "platform/render/sdl/sdl_renderer.h"
 #include "platform/render/sdl/sdl_window.h"
+#include "platform/services/sign_in.h"
 #include "platform/util/log.h"
 
 namespace {
@@ -42,6 +43,7 @@ struct Options {
   std::string size = "540x960";
   int width = 540, height = 960;
   std::string practice;  // a practice match to start at launch: "cards" or "dice"
+  std::string signinKey;  // the key file the sign-in stand-ins sign with
 };
 
 int Fail(const std::string& message) {
@@ -93,7 +95,7 @@ bool SameFrame(const render::DrawList& a, const render::DrawList& b) {
         x.color.r != y.color.r || x.color.g != y.color.g || x.color.b != y.color.b || x.color.a != y.color.a ||
         x.fill != y.fill || x.fillAmount != y.fillAmount || x.sprite != y.sprite || x.text != y.text ||
         x.fontSize != y.fontSize || x.align != y.align || x.bold != y.bold || x.clipW != y.clipW ||
-        x.clipX != y.clipX || x.clipY != y.clipY || x.clipH != y.clipH)
+        x.clipX != y.clipX || x.clipY != y.clipY || x.clipH != y.clipH || x.backdrop != y.backdrop)
       return false;
   }
   return true;
@@ -193,6 +195,7 @@ int main(int argc, char** argv) {
   cli.add_option("--size", o.size, "Window size WxH, each side 120 to 8192");
   cli.add_option("--practice", o.practice, "Start a practice match at launch")->check(CLI::IsMember({"cards", "dice"}));
   cli.add_option("--server", o.server, "Game server to use, e.g. http://127.0.0.1:8480");
+  cli.add_option("--signin-key", o.signinKey, "Key file (64 hex digits) the sign-in stand-ins sign with");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -212,6 +215,10 @@ int main(int argc, char** argv) {
   }
 
   if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+  if (!o.signinKey.empty()) {
+    std::string keyError;
+    if (!services::SignInKey::LoadFile(o.signinKey, &keyError)) return Fail(keyError);
+  }
 
   std::unique_ptr<render::SdlWindow> window;
   std::unique_ptr<render::SdlRenderer> renderer;
@@ -241,6 +248,8 @@ int main(int argc, char** argv) {
   ro.dataDir = o.dataDir;
   ro.seed = o.seed;
   ro.serverUrl = o.server;
+  // A practice match at launch leaves the start-up and its sign-in out.
+  ro.startup = o.practice.empty();
   ro.width = renderer ? renderer->Width() : o.width;
   ro.height = renderer ? renderer->Height() : o.height;
   ro.audio = audio.get();

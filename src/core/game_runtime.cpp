@@ -9,6 +9,7 @@
 #include "core/game_components.h"
 #include "lobby/screens/lobby_scene_rules.h"
 #include "online/server_link.h"
+#include "online/startup/splash_manager.h"
 #include "platform/engine/animator.h"
 #include "platform/ui/event.h"
 #include "platform/ui/graphics.h"
@@ -79,6 +80,7 @@ GameRuntime::GameRuntime() = default;
 GameRuntime::~GameRuntime() {
   // The scene's components may still use the store while they are destroyed.
   scene_.reset();
+  online::DetachReachability(reachability_.get());
 }
 
 bool GameRuntime::Start(const RuntimeOptions& options, std::vector<std::string>& errors) {
@@ -102,6 +104,7 @@ bool GameRuntime::Start(const RuntimeOptions& options, std::vector<std::string>&
   scene_->screenWidth = options.width;
   scene_->screenHeight = options.height;
   socket_ = std::make_unique<net::WebSocketClient>(dispatcher_);
+  reachability_ = std::make_unique<net::Reachability>(dispatcher_);
   scene_->frameHooks.push_back([this] {
     dispatcher_.Drain();
     http_.Pump();
@@ -122,7 +125,8 @@ bool GameRuntime::Start(const RuntimeOptions& options, std::vector<std::string>&
 bool GameRuntime::LoadScene(std::vector<std::string>& errors) {
   const std::string dir = options_.sceneDir.empty() ? ShippedAssetDir() + "/scene" : options_.sceneDir;
   const bool loaded = loader_.LoadDirectory(*scene_, dir, errors);
-  online::AttachServerLink(&http_, socket_.get(), options_.serverUrl);
+  online::AttachServerLink(&http_, socket_.get(), options_.serverUrl, reachability_.get());
+  if (!options_.startup) online::SkipStartup();
   return loaded;
 }
 

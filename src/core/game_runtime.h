@@ -13,6 +13,7 @@
 #include "platform/engine/scene.h"
 #include "platform/net/http_client.h"
 #include "platform/net/main_thread_dispatcher.h"
+#include "platform/net/reachability.h"
 #include "platform/net/websocket_client.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/storage/preference_store.h"
@@ -27,6 +28,10 @@ struct RuntimeOptions {
   int width = 540, height = 960;
   engine::AudioBackend* audio = nullptr;  // null: recorded, silent
   std::string serverUrl;  // empty: the game server of the scene configuration
+  // Run the start-up (splash, internet test, version check, sign-in) at
+  // each scene load. The app does; tests that drive the scene without a
+  // server leave it out.
+  bool startup = false;
 };
 
 std::string ShippedAssetDir();
@@ -72,6 +77,7 @@ class GameRuntime {
   // The server link's transports; the HTTP client is pumped once a frame.
   net::HttpClient http_;
   std::unique_ptr<net::WebSocketClient> socket_;
+  std::unique_ptr<net::Reachability> reachability_;
   std::unique_ptr<engine::Scene> scene_;
   scene::SceneLoader loader_;
 };

@@ -2,6 +2,7 @@
 
 #include "online/rest/api_endpoints.h"
 #include "online/socket/web_socket_handler.h"
+#include "online/startup/connection_tester.h"
 #include "platform/util/log.h"
 
 namespace online {
@@ -50,7 +51,9 @@ std::string SocketUrlFor(const std::string& serverUrl, const std::string& config
   return parts.socketScheme + parts.authority + PathOf(configuredSocketUrl);
 }
 
-void AttachServerLink(net::HttpClient* http, net::WebSocketClient* socket, const std::string& serverUrl) {
+void AttachServerLink(net::HttpClient* http, net::WebSocketClient* socket, const std::string& serverUrl,
+                      net::Reachability* reachability) {
+  ConnectionTester::SetReachability(reachability);
   auto* api = ApiEndpoints::instance;
   auto* handler = WebSocketHandler::instance;
   if (api) api->SetHttpClient(http);
@@ -67,5 +70,7 @@ void AttachServerLink(net::HttpClient* http, net::WebSocketClient* socket, const
   if (handler) handler->socketUrl = socketUrl;
   util::LogInfo("server: ", base, ", socket: ", socketUrl);
 }
+
+void DetachReachability(net::Reachability* reachability) { ConnectionTester::ReleaseReachability(reachability); }
 
 }  // namespace online

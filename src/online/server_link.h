@@ -6,6 +6,7 @@
 namespace net {
 class HttpClient;
 class WebSocketClient;
+class Reachability;
 }  // namespace net
 
 namespace online {
@@ -13,8 +14,13 @@ namespace online {
 // Applies to the current ApiEndpoints and WebSocketHandler. A non-empty
 // serverUrl ("http://host:port" or "https://...") replaces the configured
 // base address, and the socket address takes its host with the socket's
-// configured path (ws for http, wss for https).
-void AttachServerLink(net::HttpClient* http, net::WebSocketClient* socket, const std::string& serverUrl);
+// configured path (ws for http, wss for https). The internet test asks
+// reachability about the machine's network.
+void AttachServerLink(net::HttpClient* http, net::WebSocketClient* socket, const std::string& serverUrl,
+                      net::Reachability* reachability = nullptr);
+
+// The internet test stops using reachability (the runtime that owns it ends).
+void DetachReachability(net::Reachability* reachability);
 
 // Whether serverUrl can name a game server: http:// or https:// and a host.
 bool IsServerUrl(const std::string& serverUrl);

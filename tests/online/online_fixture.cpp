@@ -118,7 +118,7 @@ OnlineScene::OnlineScene(const std::string& baseUrl) {
   scene->CreateObject("Wheel")->AddComponent<RecordingWheel>();
   scene->CreateObject("Inbox")->AddComponent<RecordingInbox>();
   scene->CreateObject("Facebook")->AddComponent<RecordingFacebook>();
-  splash = scene->CreateObject("Splash")->AddComponent<online::SplashManager>();
+  splash = scene->CreateObject("Splash")->AddComponent<QuietSplash>();
   splash->isInternetConnected = true;
   engine::GameObject* testerGo = scene->CreateObject("Tester");
   tester = testerGo->AddComponent<ScriptedTester>();

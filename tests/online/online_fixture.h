@@ -253,6 +253,15 @@ class ScriptedTester : public online::ConnectionTester {
   bool connected = true;
 };
 
+// The splash of tests that drive the account operations themselves: it
+// runs no start-up of its own and records what the start-up is told.
+class QuietSplash : public online::SplashManager {
+ public:
+  void Start() override {}
+  void StartLoadingBar() override { Calls().Add("SplashManager.StartLoadingBar"); }
+  void OfferRestart() override { Calls().Add("SplashManager.OfferRestart"); }
+};
+
 // A scene with the server link wired to real transports. Without a server
 // the REST and socket components still work; their requests fail.
 class OnlineScene {
@@ -298,7 +307,7 @@ class OnlineScene {
   online::ApiEndpoints* api = nullptr;
   online::ApiManager* account = nullptr;
   online::WebSocketHandler* socket = nullptr;
-  online::SplashManager* splash = nullptr;
+  QuietSplash* splash = nullptr;
   ScriptedTester* tester = nullptr;
   RecordingUi* ui = nullptr;
   RecordingCards* cards = nullptr;

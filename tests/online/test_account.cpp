@@ -9,6 +9,7 @@
 #include "../../tools/testserver/protocol.h"
 #include "online/messages/wire_texts.h"
 #include "online_fixture.h"
+#include "support/identity_tokens.h"
 #include "support/testserver_process.h"
 
 namespace {
@@ -19,7 +20,10 @@ namespace protocol = testserver::protocol;
 
 class Account : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { server_ = std::make_unique<testsupport::TestServerProcess>(); }
+  static void SetUpTestSuite() {
+    server_ = std::make_unique<testsupport::TestServerProcess>(
+        std::vector<std::string>{"--signin-key", testsupport::TestSigninKey().file});
+  }
   static void TearDownTestSuite() { server_.reset(); }
   void SetUp() override {
     server_->Control("reset");
@@ -265,7 +269,9 @@ TEST_F(Account, SocialLoginLinksOnlyAStoredSignIn) {
   // A token without the signed-in flag is a fresh provider sign-in.
   world->data->SetAccessToken("left-over");
   world->data->SetIsLoggedIn(0);
-  world->account->SocialLogin("google", "id-token", "g-1", "Gina");
+  const std::string& key = testsupport::TestSigninKey().raw;
+  world->account->SocialLogin("google", testsupport::SignIdentityToken(key, testsupport::IdentityClaims("google", "g-1")),
+                              "g-1", "Gina");
   ASSERT_TRUE(world->Until([&] { return world->account->isLoadingSuccess; }));
   EXPECT_EQ(RequestsTo(world->api->freshAuth + "google"), 1);
   EXPECT_EQ(RequestsTo(world->api->upgradeAuth), 0);
@@ -273,7 +279,9 @@ TEST_F(Account, SocialLoginLinksOnlyAStoredSignIn) {
 
   // Signed in now: the next provider result links.
   world->account->isLoadingSuccess = false;
-  world->account->SocialLogin("facebook", "fb-token", "f-1", "Fay");
+  world->account->SocialLogin("facebook",
+                              testsupport::SignIdentityToken(key, testsupport::IdentityClaims("facebook", "f-1")), "f-1",
+                              "Fay");
   ASSERT_TRUE(world->Until([&] { return world->account->isLoadingSuccess; }));
   EXPECT_EQ(RequestsTo(world->api->upgradeAuth), 1);
   EXPECT_EQ(world->data->userDetailData.auth_type, "facebook");

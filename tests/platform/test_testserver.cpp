@@ -15,7 +15,9 @@
 #include "../../tools/testserver/protocol.h"
 #include "platform/net/main_thread_dispatcher.h"
 #include "platform/net/websocket_client.h"
+#include "support/identity_tokens.h"
 #include "support/testserver_process.h"
+#include "testserver_fixture.h"
 
 namespace {
 
@@ -23,25 +25,10 @@ using nlohmann::json;
 namespace protocol = testserver::protocol;
 using protocol::DefaultPath;
 
+using testserver_test::TestServerRest;
+using testserver_test::TestServerSocket;
+
 const std::string kPathsFile = std::string(CHIPROW_ASSET_DIR) + "/../tools/testserver/paths.json";
-
-class TestServerRest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { server_ = std::make_unique<testsupport::TestServerProcess>(); }
-  static void TearDownTestSuite() { server_.reset(); }
-  void SetUp() override { server_->Control("reset"); }
-
-  static testsupport::PlainReply Call(std::string_view operation, const json& body, const std::string& token = {}) {
-    return server_->Post(std::string(DefaultPath(operation)), body.dump(), token);
-  }
-  static json Account(const std::string& token) {
-    return json::parse(Call("getPlayerDataUrl", json::object(), token).body).at("data").at(0);
-  }
-
-  static std::unique_ptr<testsupport::TestServerProcess> server_;
-};
-
-std::unique_ptr<testsupport::TestServerProcess> TestServerRest::server_;
 
 TEST(TestServerPaths, ShippedPathsFileIsTheDefaultTable) {
   std::ifstream in(kPathsFile);
@@ -64,15 +51,21 @@ TEST(TestServerPaths, ServesThePathsOfItsPathsFile) {
 
 TEST_F(TestServerRest, TokenIsRequiredExceptForVersionGuestAndFirstSignIn) {
   const auto guest = server_->CreateGuest();
-  const json signIn = {{std::string(protocol::member::kLoginToken), "id-token"},
+  const std::string idToken =
+      testsupport::SignIdentityToken(testsupport::TestSigninKey().raw, testsupport::IdentityClaims("google", "g-123"));
+  const json signIn = {{std::string(protocol::member::kLoginToken), idToken},
                        {std::string(protocol::member::kUsername), "g-123"},
                        {std::string(protocol::member::kLoginProvider), "google"}};
-  EXPECT_EQ(Call("versionUrl", json::object()).status, 200u);
+  EXPECT_EQ(Call("versionUrl", {{"appVersion", "1.0.0"}}).status, 200u);
   EXPECT_EQ(Call("generateGuest", json::object()).status, 200u);
   EXPECT_EQ(server_->Post(std::string(DefaultPath("freshAuth")) + "google", signIn.dump()).status, 200u);
 
   for (const auto& [operation, path] : protocol::kDefaultPaths) {
-    if (operation == "versionUrl" || operation == "generateGuest" || operation == "freshAuth") continue;
+    // The e-mail code sign-in is how an account without a token gets one.
+    if (operation == "versionUrl" || operation == "generateGuest" || operation == "freshAuth" ||
+        operation == "emailLoginOtpSendUrl" || operation == "emailLoginOtpVerifyUrl") {
+      continue;
+    }
     SCOPED_TRACE(std::string(operation));
     const auto refused = Call(operation, json::object(), "forged-token");
     EXPECT_EQ(refused.status, 401u);
@@ -136,8 +129,10 @@ TEST_F(TestServerRest, ExperienceAndStatisticsAreKept) {
 TEST_F(TestServerRest, LinkingAProviderTwiceIsRefused) {
   const auto first = server_->CreateGuest();
   const auto second = server_->CreateGuest();
+  const std::string idToken =
+      testsupport::SignIdentityToken(testsupport::TestSigninKey().raw, testsupport::IdentityClaims("facebook", "fb-1"));
   const json link = {{std::string(protocol::member::kLinkProvider), "facebook"},
-                     {std::string(protocol::member::kLinkToken), "fb-token"},
+                     {std::string(protocol::member::kLinkToken), idToken},
                      {std::string(protocol::member::kUsername), "fb-1"},
                      {std::string(protocol::member::kName), "Ann"}};
   const auto linked = Call("upgradeAuth", link, first.token);
@@ -148,52 +143,6 @@ TEST_F(TestServerRest, LinkingAProviderTwiceIsRefused) {
   EXPECT_EQ(Call("upgradeAuth", link, second.token).status, 409u);
 }
 
-// Socket side: two or more real clients against one server.
-class TestServerSocket : public TestServerRest {
- protected:
-  struct Player {
-    explicit Player(net::MainThreadDispatcher& dispatcher) : client(dispatcher) {
-      client.SetListener({[this] { ++opens; }, [this](const std::string& text) { frames.push_back(json::parse(text)); },
-                          [](int, const std::string&) {}, [](const std::string&) {}});
-    }
-    std::vector<json> Of(std::string_view kind) const {
-      std::vector<json> found;
-      for (const json& f : frames) {
-        if (f.value(std::string(protocol::kKindMember), "") == kind) found.push_back(f);
-      }
-      return found;
-    }
-    void Send(std::string_view kind, json payload = json::object()) {
-      payload[std::string(protocol::kKindMember)] = std::string(kind);
-      ASSERT_TRUE(client.Send(payload.dump()));
-    }
-    net::WebSocketClient client;
-    testsupport::Guest guest;
-    std::vector<json> frames;
-    int opens = 0;
-  };
-
-  bool Until(const std::function<bool()>& done) {
-    return testsupport::PumpUntil(done, [&] { dispatcher_.Drain(); });
-  }
-  void Connect(Player& player) {
-    if (player.guest.token.empty()) player.guest = server_->CreateGuest();
-    const int before = player.opens;
-    player.client.Connect(server_->SocketUrl(), {{"Authorization", "Bearer " + player.guest.token}});
-    ASSERT_TRUE(Until([&] { return player.opens == before + 1; }));
-  }
-  // Matches a (player side) with b (opponent side) and returns the start record.
-  json Match(Player& a, Player& b, std::string_view gameType) {
-    const json find = {{"lobby", "Rome"}, {"gameType", std::string(gameType)}, {"appVersion", "1.0"}};
-    a.Send(protocol::out::kFindMatch, find);
-    EXPECT_TRUE(Until([&] { return !a.Of(protocol::in::kSearchStarted).empty(); }));
-    b.Send(protocol::out::kFindMatch, find);
-    EXPECT_TRUE(Until([&] { return !a.Of(protocol::in::kMatchFound).empty() && !b.Of(protocol::in::kMatchFound).empty(); }));
-    return a.Of(protocol::in::kMatchFound).empty() ? json() : a.Of(protocol::in::kMatchFound).back();
-  }
-
-  net::MainThreadDispatcher dispatcher_;
-};
 
 TEST_F(TestServerSocket, MatchStartDealsDistinctHandsOrDiceThatShowTheStarter) {
   for (int round = 0; round < 3; ++round) {

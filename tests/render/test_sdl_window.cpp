@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/render/sdl/sdl_window.h"
+#include "platform/render/stage.h"
 
 namespace {
 
@@ -135,6 +136,48 @@ INSTANTIATE_TEST_SUITE_P(
                   .resumed = true},
         InputCase{.name = "AppBackground", .events = {Plain(SDL_APP_WILLENTERBACKGROUND)}, .paused = true}),
     [](const ::testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
+
+struct StageCase {
+  int w, h;
+  render::Stage stage;
+};
+
+TEST(Stage, APortraitWindowIsTheStageAndAWiderOneIsCentredAtThreeByFour) {
+  for (const StageCase& c : {StageCase{540, 960, {0, 0, 540, 960}}, StageCase{720, 960, {0, 0, 720, 960}},
+                             StageCase{721, 960, {0, 0, 720, 960}}, StageCase{960, 540, {277, 0, 405, 540}},
+                             StageCase{800, 600, {175, 0, 450, 600}}, StageCase{400, 400, {50, 0, 300, 400}},
+                             StageCase{0, 0, {0, 0, 0, 0}}}) {
+    const render::Stage s = render::StageIn(c.w, c.h);
+    EXPECT_EQ(s.x, c.stage.x) << c.w << "x" << c.h;
+    EXPECT_EQ(s.w, c.stage.w) << c.w << "x" << c.h;
+    EXPECT_EQ(s.h, c.stage.h) << c.w << "x" << c.h;
+  }
+}
+
+TEST(SdlWindowStage, AWideWindowReportsTheStageAndPointsOnIt) {
+  render::SdlWindow::Options options;
+  options.offscreen = true;
+  options.width = 960;
+  options.height = 540;
+  std::string error;
+  auto window = render::SdlWindow::Create(options, &error);
+  ASSERT_TRUE(window) << error;
+  engine::InputEvents events;
+  window->Poll(events);
+  EXPECT_EQ(window->StageWidth(), 405);
+  EXPECT_EQ(window->StageHeight(), 540);
+  for (SDL_Event e : {Mouse(SDL_MOUSEBUTTONDOWN, 480, 270), Mouse(SDL_MOUSEBUTTONUP, 100, 10),
+                      Window(SDL_WINDOWEVENT_SIZE_CHANGED)})
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  window->Poll(events);
+  ASSERT_EQ(events.pointer.size(), 2u);
+  EXPECT_FLOAT_EQ(events.pointer[0].x, 480 - 277) << "the window's centre is the stage's";
+  EXPECT_FLOAT_EQ(events.pointer[0].y, 270);
+  EXPECT_LT(events.pointer[1].x, 0) << "a release beside the stage is off it";
+  ASSERT_TRUE(events.resized);
+  EXPECT_EQ(events.width, 405);
+  EXPECT_EQ(events.height, 540);
+}
 
 TEST(SdlWindowWait, WakesForAQueuedEventAndTimesOutWithout) {
   render::SdlWindow::Options options;

@@ -87,6 +87,13 @@ TestServerProcess::~TestServerProcess() {
   waitpid(pid_, nullptr, 0);
 }
 
+void TestServerProcess::Kill() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
 std::string TestServerProcess::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
 std::string TestServerProcess::SocketUrl() const { return "ws://127.0.0.1:" + std::to_string(port_) + "/ws"; }

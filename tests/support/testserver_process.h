@@ -40,6 +40,8 @@ class TestServerProcess {
   nlohmann::json Control(const std::string& name, const nlohmann::json& body = nlohmann::json::object()) const;
   // A new guest account with its access token.
   Guest CreateGuest() const;
+  // Ends the server with SIGKILL, as a crash would: nothing gets to shut down.
+  void Kill();
 
  private:
   int pid_ = -1;

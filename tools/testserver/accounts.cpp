@@ -1,13 +1,17 @@
 #include "accounts.h"
 
+#include <openssl/evp.h>
 #include <openssl/rand.h>
 
-#include <chrono>
+#include <algorithm>
+#include <array>
 #include <cmath>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
+#include <iostream>
 #include <stdexcept>
 
+#include "identity_token.h"
 #include "protocol.h"
 
 namespace testserver {
@@ -21,6 +25,16 @@ const std::array<const char*, 12> kStatsFields = {"gamesPlayed",  "winCount",   
                                                 "sequenceCount", "singleEyeJokerUses", "doubleEyeJokerUses",
                                                 "blockedOpponentSequences", "longestWinStreak", "longestLoseStreak",
                                                 "averageGameDuration", "fastestWin", "slowestWin"};
+// The counter names the match code reports under, and the statistic each adds to.
+const std::array<std::pair<const char*, const char*>, 3> kCounterAliases = {{
+    {"blockedSequenceCount", "blockedOpponentSequences"},
+    {"doubleEyeJokerCount", "doubleEyeJokerUses"},
+    {"singleEyeJokerCount", "singleEyeJokerUses"},
+}};
+
+constexpr std::size_t kMaxNameUnits = 15;
+constexpr std::size_t kMaxEmailLength = 254;
+constexpr const char* kGuestCounter = "guests";
 
 json EmptyStats() {
   json stats = json::object();
@@ -28,8 +42,8 @@ json EmptyStats() {
   return stats;
 }
 
-std::string NowText() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+std::string TimeText(AccountStore::Clock::time_point when) {
+  const std::time_t now = AccountStore::Clock::to_time_t(when);
   std::tm utc{};
   gmtime_r(&now, &utc);
   char text[32];
@@ -58,6 +72,61 @@ Reply Ok(json extra = json::object()) {
   return {200, std::move(extra)};
 }
 
+// UTF-16 code units of a UTF-8 text (the JSON reader has already checked it
+// is valid UTF-8): four-byte sequences are surrogate pairs.
+std::size_t Utf16Units(std::string_view text) {
+  std::size_t units = 0;
+  for (unsigned char c : text) {
+    if ((c & 0xC0) == 0x80) continue;
+    units += c >= 0xF0 ? 2 : 1;
+  }
+  return units;
+}
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+// An address the server may print and key on: one @ with text on both
+// sides, nothing below a space, no spaces.
+bool PlausibleEmail(std::string_view address) {
+  if (address.empty() || address.size() > kMaxEmailLength) return false;
+  const auto at = address.find('@');
+  if (at == 0 || at == std::string_view::npos || at + 1 == address.size()) return false;
+  if (address.find('@', at + 1) != std::string_view::npos) return false;
+  return std::none_of(address.begin(), address.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
+}
+
+json Stored(const Account& account) {
+  return {{"id", account.id},           {"name", account.name},
+          {"username", account.username}, {"email", account.email},
+          {"profile", account.profile},  {"coins", account.coins},
+          {"adsPurchased", account.adsPurchased}, {"authType", account.authType},
+          {"newUsername", account.newUsername}, {"level", account.level},
+          {"experience", account.experience}, {"accountStatus", account.accountStatus},
+          {"cardStats", account.cardStats}, {"diceStats", account.diceStats}};
+}
+
+Account FromStored(const json& stored) {
+  Account account;
+  account.id = stored.value("id", "");
+  account.name = stored.value("name", "");
+  account.username = stored.value("username", "");
+  account.email = stored.value("email", "");
+  account.profile = stored.value("profile", 0);
+  account.coins = stored.value("coins", 0LL);
+  account.adsPurchased = stored.value("adsPurchased", false);
+  account.authType = stored.value("authType", "");
+  account.newUsername = stored.value("newUsername", "");
+  account.level = stored.value("level", 0);
+  account.experience = stored.value("experience", 0.0);
+  account.accountStatus = stored.value("accountStatus", std::string(p::value::kActiveAccount));
+  account.cardStats = stored.value("cardStats", EmptyStats());
+  account.diceStats = stored.value("diceStats", EmptyStats());
+  return account;
+}
+
 }  // namespace
 
 std::string RandomHex(std::size_t bytes) {
@@ -74,6 +143,37 @@ std::string RandomHex(std::size_t bytes) {
   return hex;
 }
 
+std::string TokenDigest(std::string_view token) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(token.data(), token.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
+    throw std::runtime_error("SHA-256 failed");
+  }
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned int i = 0; i < length; ++i) {
+    hex += kDigits[digest[i] >> 4];
+    hex += kDigits[digest[i] & 15];
+  }
+  return hex;
+}
+
+AccountStore::AccountStore(std::string signinKey, std::unique_ptr<Database> database)
+    : signinKey_(std::move(signinKey)), database_(std::move(database)) {
+  if (!database_) return;
+  for (const auto& [id, stored] : database_->LoadAccounts()) accounts_.emplace(id, FromStored(stored));
+  for (const auto& [digest, userId] : database_->LoadTokens()) {
+    if (accounts_.contains(userId)) tokens_.emplace(digest, userId);
+  }
+  guestCounter_ = database_->LoadCounter(kGuestCounter);
+}
+
+bool AccountStore::IsActive(const Account& account) { return account.accountStatus == p::value::kActiveAccount; }
+
+void AccountStore::Save(const Account& account) {
+  if (database_) database_->SaveAccount(account.id, Stored(account));
+}
+
 Account& AccountStore::Create(std::string authType, std::string username, std::string name) {
   Account account;
   account.id = RandomHex(12);
@@ -85,14 +185,29 @@ Account& AccountStore::Create(std::string authType, std::string username, std::s
   account.accountStatus = std::string(p::value::kActiveAccount);
   account.cardStats = EmptyStats();
   account.diceStats = EmptyStats();
+  if (database_) database_->SaveCounter(kGuestCounter, guestCounter_);
   auto [it, inserted] = accounts_.emplace(account.id, std::move(account));
+  Save(it->second);
   return it->second;
 }
 
 std::string AccountStore::IssueToken(const std::string& userId) {
   std::string token = RandomHex(24);
-  tokens_[token] = userId;
+  const std::string digest = TokenDigest(token);
+  tokens_[digest] = userId;
+  if (database_) database_->SaveToken(digest, userId);
   return token;
+}
+
+void AccountStore::RevokeTokensOf(const std::string& userId) {
+  for (auto it = tokens_.begin(); it != tokens_.end();) {
+    if (it->second != userId) {
+      ++it;
+      continue;
+    }
+    if (database_) database_->DeleteToken(it->first);
+    it = tokens_.erase(it);
+  }
 }
 
 json AccountStore::SignInReply(const Account& account, const std::string& token, bool isNew) const {
@@ -101,7 +216,7 @@ json AccountStore::SignInReply(const Account& account, const std::string& token,
           {"expiresAt", ""},          {"authType", account.authType}};
 }
 
-json AccountStore::Record(const Account& account) {
+json AccountStore::Record(const Account& account) const {
   return {{"id", account.id},
           {"name", account.name},
           {"username", account.username},
@@ -115,11 +230,12 @@ json AccountStore::Record(const Account& account) {
           {"experience", account.experience},
           {"accountstatus", account.accountStatus},
           {"blocktime", ""},
-          {"globalTimestamp", NowText()}};
+          {"globalTimestamp", TimeText(Now())}};
 }
 
 std::optional<std::string> AccountStore::UserForToken(std::string_view token) const {
-  const auto it = tokens_.find(token);
+  if (token.empty()) return std::nullopt;
+  const auto it = tokens_.find(TokenDigest(token));
   if (it == tokens_.end()) return std::nullopt;
   return it->second;
 }
@@ -134,10 +250,31 @@ const Account* AccountStore::Find(const std::string& userId) const {
   return it == accounts_.end() ? nullptr : &it->second;
 }
 
+Account* AccountStore::FindByIdentity(std::string_view authType, std::string_view username) {
+  for (auto& [id, account] : accounts_) {
+    if (account.authType == authType && account.username == username) return &account;
+  }
+  return nullptr;
+}
+
+Account* AccountStore::FindByEmail(std::string_view email) {
+  for (auto& [id, account] : accounts_) {
+    if (!account.email.empty() && Lower(account.email) == email) return &account;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> AccountStore::NewestCode(const std::string& address) const {
+  return codes_.Newest(Lower(address), Now());
+}
+
 void AccountStore::Reset() {
   accounts_.clear();
   tokens_.clear();
   guestCounter_ = 0;
+  codes_.Reset();
+  clockOffset_ = std::chrono::seconds(0);
+  if (database_) database_->Clear();
 }
 
 Reply AccountStore::Patch(const json& body) {
@@ -146,47 +283,205 @@ Reply AccountStore::Patch(const json& body) {
   if (body.contains("name")) account->name = Text(body, "name");
   if (body.contains("new_username")) account->newUsername = Text(body, "new_username");
   if (body.contains("accountstatus")) account->accountStatus = Text(body, "accountstatus");
+  if (body.contains("email")) account->email = Text(body, "email");
   if (auto v = Integer(body, "coins")) account->coins = *v;
   if (auto v = Integer(body, "level")) account->level = static_cast<int>(*v);
   if (auto v = Integer(body, "profile")) account->profile = static_cast<int>(*v);
   if (body.contains("adspurchased") && body["adspurchased"].is_boolean()) {
     account->adsPurchased = body["adspurchased"].get<bool>();
   }
+  Save(*account);
   return Ok({{"account", Record(*account)}});
+}
+
+std::optional<std::string> AccountStore::ApplyProfile(Account& account, const json& body) {
+  const auto avatar = body.find(p::member::kAvatar);
+  std::optional<int> newAvatar;
+  if (avatar != body.end()) {
+    if (!avatar->is_number_integer() || avatar->get<long long>() < 0 || avatar->get<long long>() > 1000) {
+      return "the avatar must be a whole number from 0";
+    }
+    newAvatar = avatar->get<int>();
+  }
+  std::optional<std::string> newName;
+  if (body.contains(p::member::kName)) {
+    if (!body[p::member::kName].is_string()) return "the name must be a text";
+    const std::string name = body[p::member::kName].get<std::string>();
+    const std::size_t units = Utf16Units(name);
+    if (units == 0 || units > kMaxNameUnits) return "the name must have 1 to 15 characters";
+    if (name.find_first_not_of(' ') == std::string::npos) return "the name must not be only spaces";
+    if (std::any_of(name.begin(), name.end(), [](unsigned char c) { return c < ' ' || c == 0x7f; })) {
+      return "the name holds a character that is not allowed";
+    }
+    newName = name;
+  }
+  std::optional<std::string> newUsername;
+  const std::string username = Text(body, p::member::kNewUsername);
+  if (!username.empty() && username != account.newUsername) {
+    for (const auto& [id, other] : accounts_) {
+      if (id != account.id && other.newUsername == username) return "this username is taken";
+    }
+    newUsername = username;
+  }
+  if (newAvatar) account.profile = *newAvatar;
+  if (newName) account.name = *newName;
+  if (newUsername) account.newUsername = *newUsername;
+  Save(account);
+  return std::nullopt;
+}
+
+Reply AccountStore::ProviderSignIn(std::string_view provider, const json& body) {
+  const std::string username = Text(body, p::member::kUsername);
+  const std::string idToken = Text(body, p::member::kLoginToken);
+  if (provider.empty() || username.empty() || idToken.empty()) {
+    return Fail(400, "provider, user and identity token are required");
+  }
+  if (Text(body, p::member::kLoginProvider) != provider) return Fail(400, "the provider of the body and path differ");
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(Now().time_since_epoch()).count();
+  const TokenCheck check = VerifyIdentityToken(signinKey_, idToken, provider, username, now);
+  if (!check.claims) return Fail(401, check.error);
+  if (Account* account = FindByIdentity(provider, username)) {
+    return {200, SignInReply(*account, IssueToken(account->id), false)};
+  }
+  Account& account = Create(std::string(provider), username, check.claims->name.empty() ? "Player" : check.claims->name);
+  account.email = check.claims->email;
+  Save(account);
+  return {200, SignInReply(account, IssueToken(account.id), true)};
+}
+
+Reply AccountStore::LinkProvider(Account& account, const json& body) {
+  const std::string provider = Text(body, p::member::kLinkProvider);
+  const std::string username = Text(body, p::member::kUsername);
+  const std::string idToken = Text(body, p::member::kLinkToken);
+  if (provider.empty() || username.empty() || idToken.empty()) {
+    return Fail(400, "provider, user and identity token are required");
+  }
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(Now().time_since_epoch()).count();
+  const TokenCheck check = VerifyIdentityToken(signinKey_, idToken, provider, username, now);
+  if (!check.claims) return Fail(401, check.error);
+  if (Account* other = FindByIdentity(provider, username); other && other->id != account.id) {
+    return Fail(409, "account already linked");
+  }
+  account.authType = provider;
+  account.username = username;
+  if (body.contains(p::member::kName) && !Text(body, p::member::kName).empty()) {
+    account.name = Text(body, p::member::kName);
+  }
+  if (account.email.empty()) account.email = check.claims->email;
+  Save(account);
+  return {200, SignInReply(account, IssueToken(account.id), false)};
+}
+
+Reply AccountStore::SendCode(const json& body) {
+  const std::string address = Lower(Text(body, p::member::kEmail));
+  if (!PlausibleEmail(address)) return Fail(400, "a valid e-mail address is required");
+  std::string code;
+  switch (codes_.Send(address, Now(), code)) {
+    case OneTimeCodes::SendResult::AddressLimit:
+    case OneTimeCodes::SendResult::DailyLimit:
+      return Fail(429, std::string(p::value::kCodeLimitError));
+    case OneTimeCodes::SendResult::Sent:
+      break;
+  }
+  // The server's stand-in for the mail: the player reads it where the server runs.
+  std::cout << "one-time code for " << address << ": " << code << std::endl;
+  return Ok();
+}
+
+namespace {
+
+// The refusal of a code check, or nothing when the code was valid.
+std::optional<Reply> CodeRefusal(OneTimeCodes::CheckResult result) {
+  switch (result) {
+    case OneTimeCodes::CheckResult::Valid:
+      return std::nullopt;
+    case OneTimeCodes::CheckResult::Wrong:
+      return Fail(400, "the code is wrong");
+    case OneTimeCodes::CheckResult::NoCode:
+      break;
+  }
+  return Fail(400, "no valid code for this address, ask for a new one");
+}
+
+}  // namespace
+
+Reply AccountStore::LoginWithCode(const json& body) {
+  const std::string address = Lower(Text(body, p::member::kEmail));
+  const std::string code = Text(body, p::member::kOtpCode);
+  if (!PlausibleEmail(address) || code.empty()) return Fail(400, "e-mail address and code are required");
+  if (auto refusal = CodeRefusal(codes_.Check(address, code, Now()))) return *refusal;
+  if (Account* account = FindByEmail(address)) return {200, SignInReply(*account, IssueToken(account->id), false)};
+  Account& account = Create(std::string(p::value::kEmailAuth), address, "Player");
+  account.email = address;
+  Save(account);
+  return {200, SignInReply(account, IssueToken(account.id), true)};
+}
+
+Reply AccountStore::VerifyEmail(Account& account, const json& body) {
+  const std::string address = Lower(Text(body, p::member::kEmail));
+  const std::string code = Text(body, p::member::kOtpCode);
+  if (!PlausibleEmail(address) || code.empty()) return Fail(400, "e-mail address and code are required");
+  if (Account* other = FindByEmail(address); other && other->id != account.id) {
+    return Fail(409, "this e-mail address belongs to another account");
+  }
+  if (auto refusal = CodeRefusal(codes_.Check(address, code, Now()))) return *refusal;
+  account.email = address;
+  Save(account);
+  return Ok();
+}
+
+Reply AccountStore::SyncStatistics(Account& account, const json& body) {
+  if (Text(body, p::member::kUserId) != account.id) return Fail(403, "statistics of another player");
+  const std::string gameType = Text(body, p::member::kGameType);
+  if (gameType != p::value::kCardGame && gameType != p::value::kDiceGame) return Fail(400, "unknown game type");
+  json& stats = gameType == p::value::kDiceGame ? account.diceStats : account.cardStats;
+  const auto migrate = body.find(p::member::kMigrate);
+  if (migrate != body.end() && migrate->is_boolean() && migrate->get<bool>()) {
+    for (auto name : {p::member::kGamesPlayed, p::member::kWinCount, p::member::kLoseCount}) {
+      if (auto v = Integer(body, name)) stats[std::string(name)] = *v;
+    }
+    Save(account);
+    return Ok();
+  }
+  bool counted = false;
+  const auto add = [&](const char* statistic, long long value) {
+    stats[statistic] = stats[statistic].get<long long>() + value;
+    counted = true;
+  };
+  for (const char* name : kStatsFields) {
+    if (auto v = Integer(body, name)) add(name, *v);
+  }
+  for (const auto& [counter, statistic] : kCounterAliases) {
+    if (auto v = Integer(body, counter)) add(statistic, *v);
+  }
+  if (!counted) return Fail(400, "no known statistic in the request");
+  Save(account);
+  return Ok();
 }
 
 Reply AccountStore::Handle(std::string_view operation, std::string_view suffix, std::string_view token,
                            const json& body) {
-  if (operation == "versionUrl") {
-    return Ok({{"maintenanceActive", false},
-               {"subject", ""},
-               {"info", ""},
-               {"intervals",
-                {{"disconnectAfterPing", 6}, {"sendPongAfterReceivePing", 0}, {"reconnectAfterProfileUpdate", 4}}}});
-  }
   if (operation == "generateGuest") {
     Account& account = Create(std::string(p::value::kGuestAuth), "", "Guest");
     account.username = "guest_" + account.id;
+    Save(account);
     return {200, SignInReply(account, IssueToken(account.id), true)};
   }
-  if (operation == "freshAuth") {
-    const std::string provider(suffix);
-    const std::string username = Text(body, p::member::kUsername);
-    if (provider.empty() || username.empty() || Text(body, p::member::kLoginToken).empty()) {
-      return Fail(400, "provider, user and identity token are required");
-    }
-    for (auto& [id, account] : accounts_) {
-      if (account.authType == provider && account.username == username) {
-        return {200, SignInReply(account, IssueToken(id), false)};
-      }
-    }
-    Account& account = Create(provider, username, "Player");
-    return {200, SignInReply(account, IssueToken(account.id), true)};
-  }
+  if (operation == "freshAuth") return ProviderSignIn(suffix, body);
+  // The sign-in side of the e-mail code needs no account yet.
+  if (operation == "emailLoginOtpSendUrl") return SendCode(body);
+  if (operation == "emailLoginOtpVerifyUrl") return LoginWithCode(body);
 
   const auto user = UserForToken(token);
   Account* account = user ? Find(*user) : nullptr;
   if (!account) return Fail(401, std::string(p::value::kUnauthorized));
+
+  // What a blocked account may still do: see its record, contact support,
+  // sign out and delete itself.
+  const bool allowedWhileBlocked = operation == "getPlayerDataUrl" || operation == "logOutUrl" ||
+                                   operation == "logOutAllDeviceUrl" || operation == "deleteAccpintUrl" ||
+                                   operation == "suggestionSubmitUrl";
+  if (!IsActive(*account) && !allowedWhileBlocked) return Fail(403, std::string(p::value::kAccountBlockedError));
 
   if (operation == "getPlayerDataUrl") {
     return Ok({{"data", json::array({Record(*account)})}});
@@ -197,6 +492,7 @@ Reply AccountStore::Handle(std::string_view operation, std::string_view suffix, 
     if (std::llabs(*change) > kMaxCoinChange) return Fail(400, "coin change too large");
     if (account->coins + *change < 0) return Fail(400, "not enough coins");
     account->coins += *change;
+    Save(*account);
     return Ok({{"coins", account->coins}});
   }
   if (operation == "manageXpUrl") {
@@ -205,65 +501,50 @@ Reply AccountStore::Handle(std::string_view operation, std::string_view suffix, 
     if (!level || *level < 0 || xp == body.end() || !xp->is_number()) return Fail(400, "level and experience required");
     account->level = static_cast<int>(*level);
     account->experience = xp->get<double>();
+    Save(*account);
     return Ok({{"coins", account->coins}});
   }
-  if (operation == "syncUserStatisticsUrl") {
-    json& stats = Text(body, p::member::kGameType) == p::value::kDiceGame ? account->diceStats : account->cardStats;
-    const auto migrate = body.find(p::member::kMigrate);
-    if (migrate != body.end() && migrate->is_boolean() && migrate->get<bool>()) {
-      for (auto name : {p::member::kGamesPlayed, p::member::kWinCount, p::member::kLoseCount}) {
-        if (auto v = Integer(body, name)) stats[std::string(name)] = *v;
-      }
-      return Ok();
-    }
-    for (const char* name : kStatsFields) {
-      if (auto v = Integer(body, name)) stats[name] = stats[name].get<long long>() + *v;
-    }
-    return Ok();
-  }
+  if (operation == "syncUserStatisticsUrl") return SyncStatistics(*account, body);
   if (operation == "getPlayerStatisticsUrl") {
     Account* other = Find(Text(body, p::member::kUserId));
     if (!other) return Fail(404, "no such user");
     return Ok({{"cardStats", other->cardStats}, {"diceStats", other->diceStats}});
   }
   if (operation == "changeProfileUrl") {
-    if (auto v = Integer(body, p::member::kAvatar)) account->profile = static_cast<int>(*v);
-    if (body.contains(p::member::kName)) account->name = Text(body, p::member::kName);
-    if (body.contains(p::member::kNewUsername)) account->newUsername = Text(body, p::member::kNewUsername);
+    if (auto error = ApplyProfile(*account, body)) return Fail(400, *error);
     return Ok();
   }
   if (operation == "noAdsPurchaseUrl") {
     account->adsPurchased = true;
+    Save(*account);
     return Ok();
   }
-  if (operation == "upgradeAuth") {
-    const std::string provider = Text(body, p::member::kLinkProvider);
-    const std::string username = Text(body, p::member::kUsername);
-    if (provider.empty() || username.empty()) return Fail(400, "provider and user required");
-    for (const auto& [id, other] : accounts_) {
-      if (id != account->id && other.authType == provider && other.username == username) {
-        return Fail(409, "account already linked");
-      }
-    }
-    account->authType = provider;
-    account->username = username;
-    if (body.contains(p::member::kName)) account->name = Text(body, p::member::kName);
-    return {200, SignInReply(*account, IssueToken(account->id), false)};
-  }
+  if (operation == "upgradeAuth") return LinkProvider(*account, body);
+  if (operation == "emailVerifyOtpSendUrl") return SendCode(body);
+  if (operation == "emailVerifyOtpVerifyUrl") return VerifyEmail(*account, body);
   if (operation == "deleteAccpintUrl") {
     const std::string id = account->id;
-    std::erase_if(tokens_, [&](const auto& entry) { return entry.second == id; });
+    RevokeTokensOf(id);
     accounts_.erase(id);
-    return Ok();
+    if (database_) database_->DeleteAccount(id);
+    Reply reply = Ok();
+    reply.endSocketsOf = id;
+    return reply;
   }
   if (operation == "logOutUrl") {
-    tokens_.erase(tokens_.find(token));
+    const std::string digest = TokenDigest(token);
+    tokens_.erase(digest);
+    if (database_) database_->DeleteToken(digest);
     return Ok();
   }
   if (operation == "logOutAllDeviceUrl") {
     const std::string id = account->id;
-    std::erase_if(tokens_, [&](const auto& entry) { return entry.second == id; });
-    return Ok();
+    RevokeTokensOf(id);
+    Reply reply = Ok();
+    reply.endSocketsOf = id;
+    reply.keepTokenDigest = TokenDigest(token);
+    reply.tellElsewhere = true;
+    return reply;
   }
   if (operation == "getRewardInboxUrl") {
     return Ok({{"page", 1}, {"limit", 10}, {"total", 0}, {"rewards", json::array()}});
@@ -277,7 +558,7 @@ Reply AccountStore::Handle(std::string_view operation, std::string_view suffix, 
   if (operation == "friendStatusUrl") {
     return Ok({{"friendRequestSent", false}, {"alreadyFriends", false}});
   }
-  // Reports, support messages, e-mail codes and friend answers: accepted.
+  // Reports, support messages and friend answers: accepted.
   return Ok();
 }
 

@@ -1,18 +1,32 @@
 #pragma once
 // Accounts, access tokens and the REST operations of the test server. Pure
 // state and rules: the HTTP layer hands in the operation, token and body and
-// sends back the reply.
+// sends back the reply, then carries out what the reply asks of the sockets.
+#include <chrono>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "database.h"
+#include "one_time_codes.h"
+
 namespace testserver {
 
 struct Reply {
+  Reply(unsigned status = 200, nlohmann::json body = nlohmann::json::object())
+      : status(status), body(std::move(body)) {}
+
   unsigned status = 200;
   nlohmann::json body;
+  // Sockets of this user to close after the reply: all of them, or all but
+  // the one opened with `keepTokenDigest`; `tellElsewhere` sends the
+  // signed-in-elsewhere notice first.
+  std::string endSocketsOf;
+  std::string keepTokenDigest;
+  bool tellElsewhere = false;
 };
 
 struct Account {
@@ -34,12 +48,19 @@ struct Account {
 
 // Random opaque text of 2 * bytes hex digits.
 std::string RandomHex(std::size_t bytes);
+// The SHA-256 of a token as hex: only digests are kept, never the tokens.
+std::string TokenDigest(std::string_view token);
 
 class AccountStore {
  public:
+  using Clock = std::chrono::system_clock;
+
   // The largest coin change one request may carry, either sign.
   static constexpr long long kMaxCoinChange = 100000;
   static constexpr long long kGuestStartCoins = 1000;
+
+  // `signinKey` empty: provider sign-ins are refused. `database` null: memory only.
+  AccountStore(std::string signinKey = {}, std::unique_ptr<Database> database = nullptr);
 
   // `operation` is the client's field name of the path (see protocol.h),
   // `suffix` what follows the path (the provider of a provider sign-in).
@@ -50,22 +71,47 @@ class AccountStore {
   std::optional<std::string> UserForToken(std::string_view token) const;
   Account* Find(const std::string& userId);
   const Account* Find(const std::string& userId) const;
+  static bool IsActive(const Account& account);
+  // Checks and applies a name and avatar change (REST or socket); the error
+  // text when refused, nothing changed then.
+  std::optional<std::string> ApplyProfile(Account& account, const nlohmann::json& body);
+  // Writes the account through to the database, when there is one.
+  void Save(const Account& account);
 
   // Control: overwrite account record members ({"userId": ..., "coins": 5, ...}).
   Reply Patch(const nlohmann::json& body);
   // Control: the account record of a user (the same shape the client reads).
-  static nlohmann::json Record(const Account& account);
+  nlohmann::json Record(const Account& account) const;
+  // Control: the newest live one-time code of an address.
+  std::optional<std::string> NewestCode(const std::string& address) const;
+  // Control: moves the server's clock (expiries, code days) forward.
+  void AdvanceClock(std::chrono::seconds by) { clockOffset_ += by; }
+  Clock::time_point Now() const { return Clock::now() + clockOffset_; }
   std::size_t Count() const { return accounts_.size(); }
   void Reset();
 
  private:
   Account& Create(std::string authType, std::string username, std::string name);
   std::string IssueToken(const std::string& userId);
+  void RevokeTokensOf(const std::string& userId);
   nlohmann::json SignInReply(const Account& account, const std::string& token, bool isNew) const;
+  Account* FindByIdentity(std::string_view authType, std::string_view username);
+  Account* FindByEmail(std::string_view email);
 
+  Reply ProviderSignIn(std::string_view provider, const nlohmann::json& body);
+  Reply LinkProvider(Account& account, const nlohmann::json& body);
+  Reply SendCode(const nlohmann::json& body);
+  Reply LoginWithCode(const nlohmann::json& body);
+  Reply VerifyEmail(Account& account, const nlohmann::json& body);
+  Reply SyncStatistics(Account& account, const nlohmann::json& body);
+
+  std::string signinKey_;
+  std::unique_ptr<Database> database_;
   std::map<std::string, Account> accounts_;
-  std::map<std::string, std::string, std::less<>> tokens_;  // token -> user id
-  int guestCounter_ = 0;
+  std::map<std::string, std::string, std::less<>> tokens_;  // token digest -> user id
+  long long guestCounter_ = 0;
+  OneTimeCodes codes_;
+  std::chrono::seconds clockOffset_{0};
 };
 
 }  // namespace testserver

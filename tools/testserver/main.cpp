@@ -9,15 +9,21 @@
 #include <string>
 #include <string_view>
 
+#include "identity_token.h"
 #include "server.h"
 
 namespace {
 
 void Usage() {
-  std::cerr << "usage: chiprow_testserver [--port N] [--paths FILE] [--ping-interval-ms N]\n"
+  std::cerr << "usage: chiprow_testserver [--port N] [--paths FILE] [--ping-interval-ms N] [--signin-key FILE]\n"
+               "                          [--data-dir DIR] [--version-mode MODE]\n"
                "  --port N              port on 127.0.0.1, 0 (default) for any free one\n"
                "  --paths FILE          JSON object of REST operation name -> path\n"
-               "  --ping-interval-ms N  time between the server's socket pings (default 2000)\n";
+               "  --ping-interval-ms N  time between the server's socket pings (default 2000)\n"
+               "  --signin-key FILE     64 hex digits that verify the sign-in stand-ins' identity tokens;\n"
+               "                        without it provider sign-ins are refused\n"
+               "  --data-dir DIR        keep accounts and tokens in DIR/testserver.sqlite (default: memory only)\n"
+               "  --version-mode MODE   version reply: ok (default), refused, maintenance, 408, 500 or hang\n";
 }
 
 }  // namespace
@@ -39,6 +45,16 @@ int main(int argc, char** argv) {
         const int ms = std::stoi(argv[++i]);
         if (ms <= 0) throw std::invalid_argument("ping interval must be above 0");
         options.pingInterval = std::chrono::milliseconds(ms);
+      } else if (arg == "--signin-key" && hasValue) {
+        options.signinKey = testserver::LoadSigninKey(argv[++i]);
+      } else if (arg == "--data-dir" && hasValue) {
+        options.dataDir = argv[++i];
+        if (options.dataDir.empty()) throw std::invalid_argument("the data directory must not be empty");
+      } else if (arg == "--version-mode" && hasValue) {
+        options.versionMode = argv[++i];
+        if (!testserver::IsVersionMode(options.versionMode)) {
+          throw std::invalid_argument("unknown version mode " + options.versionMode);
+        }
       } else if (arg == "--help" || arg == "-h") {
         Usage();
         return EXIT_SUCCESS;
@@ -53,6 +69,9 @@ int main(int argc, char** argv) {
     return EXIT_FAILURE;
   }
 
+  // One-time codes go to standard output; a reader that went away must not
+  // end the server.
+  std::signal(SIGPIPE, SIG_IGN);
   try {
     boost::asio::io_context io;
     testserver::Server server(io, options);

@@ -186,9 +186,11 @@ void MatchHub::FindMatch(const std::string& userId, const json& message) {
   if (MatchOf(userId)) return SendError(userId, "Already in a running match");
   const std::string lobby = Text(message, p::member::kLobby);
   const std::string gameType = Text(message, p::member::kGameType);
+  if (lobby.empty()) return SendError(userId, "A table is required");
+  if (gameType != p::value::kCardGame && gameType != p::value::kDiceGame) return SendError(userId, "Unknown game type");
   LeaveQueues(userId);
   auto& queue = waiting_[{lobby, gameType}];
-  if (!queue.empty()) {
+  if (pairing_ && !queue.empty()) {
     const std::string first = queue.front();
     queue.erase(queue.begin());
     return StartMatch(first, userId, lobby, gameType, std::string(p::value::kRandomMatch));
@@ -200,8 +202,13 @@ void MatchHub::FindMatch(const std::string& userId, const json& message) {
 void MatchHub::GameOver(const std::string& userId, const json& message) {
   Match* match = MatchOf(userId);
   if (!match) return SendError(userId, "Not in a running match");
+  const std::string winner = Text(message, p::member::kWinner);
+  // The result is the server's to keep: only a side of the match, naming a side.
+  if (winner != match->player && winner != match->opponent) {
+    return SendError(userId, "The winner must be a player of this match");
+  }
   json complete = Kind(p::in::kGameComplete);
-  complete["winnerId"] = Text(message, p::member::kWinner);
+  complete["winnerId"] = winner;
   const Match finished = *match;
   matches_.erase(finished.gameId);
   matchOfUser_.erase(finished.player);
@@ -336,9 +343,7 @@ void MatchHub::LeaveRoom(const std::string& userId, const json& message) {
 
 void MatchHub::ProfileUpdated(const std::string& userId, const json& message) {
   if (Account* account = accounts_.Find(userId)) {
-    if (message.contains(p::member::kName)) account->name = Text(message, p::member::kName);
-    const auto avatar = message.find(p::member::kAvatar);
-    if (avatar != message.end() && avatar->is_number_integer()) account->profile = avatar->get<int>();
+    if (auto error = accounts_.ApplyProfile(*account, message)) return SendError(userId, *error);
   }
   Send(userId, Kind(p::in::kProfileSaved));
 }
@@ -381,8 +386,20 @@ void MatchHub::OnMessage(const std::string& userId, const json& message) {
   SendError(userId, "Unknown message kind");
 }
 
+void MatchHub::SetPairing(bool on) {
+  pairing_ = on;
+  if (!on) return;
+  for (auto& [key, users] : waiting_) {
+    while (users.size() >= 2) {
+      const std::string first = users[0];
+      const std::string second = users[1];
+      StartMatch(first, second, key.first, key.second, std::string(p::value::kRandomMatch));
+    }
+  }
+}
+
 json MatchHub::State() const {
-  json state = {{"connected", connected_}, {"waiting", json::array()}, {"matches", json::array()}};
+  json state = {{"connected", connected_}, {"waiting", json::array()}, {"matches", json::array()}, {"pairing", pairing_}};
   for (const auto& [key, users] : waiting_) {
     for (const auto& user : users) {
       state["waiting"].push_back({{"userId", user}, {"lobby", key.first}, {"gameType", key.second}});
@@ -404,6 +421,7 @@ void MatchHub::Reset() {
   rematchAsks_.clear();
   invites_.clear();
   rooms_.clear();
+  pairing_ = true;
 }
 
 }  // namespace testserver

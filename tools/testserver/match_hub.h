@@ -31,6 +31,11 @@ class MatchHub {
   void OnDisconnected(const std::string& userId);
   void OnMessage(const std::string& userId, const nlohmann::json& message);
 
+  // Control: with pairing off, players who ask for a match wait and are
+  // never paired (the clients' fallback to the computer is what remains);
+  // turning it on again pairs whoever waits.
+  void SetPairing(bool on);
+
   nlohmann::json State() const;
   void Reset();
 
@@ -103,6 +108,7 @@ class MatchHub {
   std::map<std::string, std::string> rematchAsks_;  // asking user -> asked user
   std::map<std::string, Invite> invites_;          // by game id
   std::map<std::string, Room> rooms_;              // by code
+  bool pairing_ = true;
 };
 
 }  // namespace testserver

@@ -112,6 +112,7 @@ inline constexpr std::string_view kLoginProvider = "loginProvider";
 inline constexpr std::string_view kLoginToken = "identityToken";
 inline constexpr std::string_view kNoAdsPurchased = "noAdsPurchased";
 inline constexpr std::string_view kTransactionId = "transactionId";
+inline constexpr std::string_view kOtpCode = "otp";  // the code of an e-mail code check
 }  // namespace member
 
 namespace value {
@@ -125,6 +126,15 @@ inline constexpr std::string_view kOnline = "online";
 inline constexpr std::string_view kOffline = "offline";  // a side that is away
 inline constexpr std::string_view kActiveAccount = "active";
 inline constexpr std::string_view kGuestAuth = "guest";
+inline constexpr std::string_view kEmailAuth = "email";  // the auth type of an e-mail code account
+inline constexpr std::string_view kBlockedAccount = "blocked";
+// The provider names of the provider sign-in path and the link body.
+inline constexpr std::array<std::string_view, 3> kProviders = {"google", "facebook", "apple"};
+// The error of the socket's account-blocked notice and of what a blocked
+// account may not do.
+inline constexpr std::string_view kAccountBlockedError = "account_blocked";
+// The error of a code send over the server's own limits.
+inline constexpr std::string_view kCodeLimitError = "too many codes requested";
 inline constexpr std::string_view kAuthHeader = "Authorization";
 inline constexpr std::string_view kAuthPrefix = "Bearer ";
 // The error text of every request refused for its access token (status 401).

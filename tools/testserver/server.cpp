@@ -5,6 +5,9 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -13,6 +16,7 @@
 #include <stdexcept>
 
 #include "accounts.h"
+#include "database.h"
 #include "match_hub.h"
 #include "protocol.h"
 
@@ -59,6 +63,9 @@ constexpr std::size_t kMaxRequestBody = 16u << 20;
 constexpr std::size_t kMaxSocketMessage = 1u << 20;
 constexpr int kDroppedCode = 4000;
 constexpr int kReplacedCode = 4001;
+constexpr int kAccountEndedCode = 4002;
+
+constexpr std::array<std::string_view, 6> kVersionModes = {"ok", "refused", "maintenance", "408", "500", "hang"};
 
 Response JsonResponse(const Request& request, http::status status, const json& body) {
   Response response{status, request.version()};
@@ -86,12 +93,59 @@ std::string PathOf(const Request& request) {
   return target.substr(0, target.find('?'));
 }
 
+std::string PercentDecoded(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '+') {
+      out += ' ';
+    } else if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+               std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+      out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// The query's name=value pairs, for controls that are asked with a GET.
+void AddQuery(const Request& request, json& body) {
+  const std::string target(request.target());
+  const auto mark = target.find('?');
+  if (mark == std::string::npos) return;
+  std::string_view query(target);
+  query.remove_prefix(mark + 1);
+  while (!query.empty()) {
+    const auto amp = query.find('&');
+    const std::string_view pair = query.substr(0, amp);
+    const auto eq = pair.find('=');
+    const std::string name = PercentDecoded(pair.substr(0, eq));
+    if (!name.empty() && !body.contains(name)) {
+      body[name] = eq == std::string_view::npos ? std::string() : PercentDecoded(pair.substr(eq + 1));
+    }
+    if (amp == std::string_view::npos) break;
+    query.remove_prefix(amp + 1);
+  }
+}
+
+// The socket timings the version reply hands the clients, whole seconds.
+json DefaultIntervals() {
+  return {{"disconnectAfterPing", 6}, {"sendPongAfterReceivePing", 0}, {"reconnectAfterProfileUpdate", 4}};
+}
+
+json Kind(std::string_view kind) { return {{std::string(p::kKindMember), std::string(kind)}}; }
+
 bool Flag(const json& body, const char* name) {
   const auto it = body.find(name);
   return it != body.end() && it->is_boolean() && it->get<bool>();
 }
 
 }  // namespace
+
+bool IsVersionMode(const std::string& mode) {
+  return std::find(kVersionModes.begin(), kVersionModes.end(), mode) != kVersionModes.end();
+}
 
 class WsSession;
 
@@ -108,6 +162,9 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
       : io(io),
         acceptor(io),
         options(std::move(options)),
+        accounts(this->options.signinKey,
+                 this->options.dataDir.empty() ? nullptr : std::make_unique<Database>(this->options.dataDir)),
+        versionMode(this->options.versionMode),
         hub(accounts, [this](const std::string& userId, const json& message) { SendTo(userId, message.dump()); }) {
     if (this->options.paths.empty()) this->options.paths = DefaultPaths();
   }
@@ -124,9 +181,13 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
   void Accept();
   void HandleHttp(Request request, Responder respond);
   void HandleRest(const Request& request, const std::string& path, const Responder& respond);
+  void HandleVersion(const Request& request, const Responder& respond);
   json HandleControl(const std::string& path, const json& body);
   // The user an upgrade request may connect as, or the refusal to send.
   std::optional<std::string> AuthorizeUpgrade(const Request& request, Response& refusal);
+  // Closes the user's socket, unless it was opened with `keepTokenDigest`,
+  // after sending `notice` when there is one; the hub hears the user left.
+  void EndSocket(const std::string& userId, const json& notice, int code, const std::string& keepTokenDigest = {});
   void Register(const std::shared_ptr<WsSession>& session);
   void Unregister(const WsSession* session);
   void SendTo(const std::string& userId, std::string text);
@@ -137,6 +198,10 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
   tcp::acceptor acceptor;
   ServerOptions options;
   AccountStore accounts;
+  std::string versionMode;
+  json versionIntervals = DefaultIntervals();
+  // Requests held unanswered by the hanging version mode, until a reset.
+  std::vector<Responder> held;
   MatchHub hub;
   std::map<std::string, std::shared_ptr<WsSession>> sockets;  // user id -> current socket
   std::map<std::string, Script> scripts;                      // by path
@@ -150,10 +215,15 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
 
 class WsSession : public std::enable_shared_from_this<WsSession> {
  public:
-  WsSession(tcp::socket socket, Server::Impl& server, std::string userId)
-      : ws_(std::move(socket)), pingTimer_(ws_.get_executor()), server_(server), userId_(std::move(userId)) {}
+  WsSession(tcp::socket socket, Server::Impl& server, std::string userId, std::string tokenDigest)
+      : ws_(std::move(socket)),
+        pingTimer_(ws_.get_executor()),
+        server_(server),
+        userId_(std::move(userId)),
+        tokenDigest_(std::move(tokenDigest)) {}
 
   const std::string& UserId() const { return userId_; }
+  const std::string& TokenDigestOf() const { return tokenDigest_; }
 
   void Start(Request request) {
     ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
@@ -245,6 +315,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   asio::steady_timer pingTimer_;
   Server::Impl& server_;
   std::string userId_;
+  std::string tokenDigest_;  // of the access token the socket was opened with
   beast::flat_buffer buffer_;
   std::deque<std::string> queue_;
   websocket::close_reason closeReason_;
@@ -275,7 +346,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       if (PathOf(request) == p::kSocketPath) {
         if (auto user = server_->AuthorizeUpgrade(request, refusal)) {
           stream_.expires_never();
-          auto session = std::make_shared<WsSession>(stream_.release_socket(), *server_, *user);
+          auto session = std::make_shared<WsSession>(stream_.release_socket(), *server_, *user,
+                                                     TokenDigest(BearerToken(request)));
           session->Start(std::move(request));
           return;
         }
@@ -330,15 +402,24 @@ std::optional<std::string> Server::Impl::AuthorizeUpgrade(const Request& request
     return std::nullopt;
   }
   auto user = accounts.UserForToken(BearerToken(request));
-  if (!user) refusal = Refusal(request, http::status::unauthorized, std::string(p::value::kUnauthorized));
+  if (!user) {
+    refusal = Refusal(request, http::status::unauthorized, std::string(p::value::kUnauthorized));
+    return std::nullopt;
+  }
+  const Account* account = accounts.Find(*user);
+  if (!account || !AccountStore::IsActive(*account)) {
+    refusal = Refusal(request, http::status::forbidden, std::string(p::value::kAccountBlockedError));
+    return std::nullopt;
+  }
   return user;
 }
 
 void Server::Impl::HandleHttp(Request request, Responder respond) {
   const std::string path = PathOf(request);
   if (path.rfind("/control/", 0) == 0) {
-    const json body = request.body().empty() ? json::object() : json::parse(request.body(), nullptr, false);
+    json body = request.body().empty() ? json::object() : json::parse(request.body(), nullptr, false);
     if (!body.is_object()) return respond(Refusal(request, http::status::bad_request, "malformed JSON body"));
+    AddQuery(request, body);
     return respond(JsonResponse(request, http::status::ok, HandleControl(path, body)));
   }
 
@@ -396,8 +477,33 @@ void Server::Impl::HandleRest(const Request& request, const std::string& path, c
   }
   const json body = request.body().empty() ? json::object() : json::parse(request.body(), nullptr, false);
   if (!body.is_object()) return respond(Refusal(request, http::status::bad_request, "malformed JSON body"));
+  if (operation == "versionUrl") return HandleVersion(request, respond);
   const Reply reply = accounts.Handle(operation, suffix, BearerToken(request), body);
+  if (!reply.endSocketsOf.empty()) {
+    const json notice = reply.tellElsewhere ? Kind(p::in::kSignedInElsewhere) : json();
+    EndSocket(reply.endSocketsOf, notice, kAccountEndedCode, reply.keepTokenDigest);
+  }
   respond(JsonResponse(request, static_cast<http::status>(reply.status), reply.body));
+}
+
+void Server::Impl::HandleVersion(const Request& request, const Responder& respond) {
+  if (versionMode == "hang") {
+    held.push_back(respond);
+    return;
+  }
+  if (versionMode == "408") return respond(Refusal(request, http::status::request_timeout, "request timed out"));
+  if (versionMode == "500") return respond(Refusal(request, http::status::internal_server_error, "internal error"));
+  json reply = {{"success", true},  {"maintenanceActive", false}, {"subject", ""},
+                {"info", ""},       {"error", ""},                {"intervals", versionIntervals}};
+  if (versionMode == "refused") {
+    reply["success"] = false;
+    reply["error"] = "A new version is out. Update the game to keep playing.";
+  } else if (versionMode == "maintenance") {
+    reply["maintenanceActive"] = true;
+    reply["subject"] = "Maintenance";
+    reply["info"] = "The tables are being set up again. Please come back in a few minutes.";
+  }
+  respond(JsonResponse(request, http::status::ok, reply));
 }
 
 json Server::Impl::HandleControl(const std::string& path, const json& body) {
@@ -428,6 +534,10 @@ json Server::Impl::HandleControl(const std::string& path, const json& body) {
     silencePings = Flag(body, "on");
     return ok;
   }
+  if (path == "/control/pairing") {
+    hub.SetPairing(!body.contains("on") || Flag(body, "on"));
+    return ok;
+  }
   if (path == "/control/refuse-upgrade") {
     refuseUpgrade = Flag(body, "on");
     return ok;
@@ -456,6 +566,42 @@ json Server::Impl::HandleControl(const std::string& path, const json& body) {
   if (path == "/control/account") {
     const Reply reply = accounts.Patch(body);
     return reply.body;
+  }
+  if (path == "/control/version") {
+    const std::string mode = text("mode");
+    if (!IsVersionMode(mode)) return {{"success", false}, {"error", "unknown version mode " + mode}};
+    versionMode = mode;
+    const auto intervals = body.find("intervals");
+    if (intervals != body.end() && intervals->is_object()) versionIntervals.update(*intervals);
+    return ok;
+  }
+  if (path == "/control/block") {
+    Account* account = accounts.Find(text("userId"));
+    if (!account) return {{"success", false}, {"error", "no such user"}};
+    const bool on = !body.contains("on") || Flag(body, "on");
+    account->accountStatus = std::string(on ? p::value::kBlockedAccount : p::value::kActiveAccount);
+    accounts.Save(*account);
+    if (on) {
+      json notice = Kind(p::in::kAccountBlocked);
+      notice["success"] = false;
+      notice["error"] = std::string(p::value::kAccountBlockedError);
+      notice["details"] = "";
+      EndSocket(account->id, notice, kAccountEndedCode);
+    }
+    return ok;
+  }
+  if (path == "/control/clock") {
+    const auto seconds = body.find("advanceSeconds");
+    if (seconds == body.end() || !seconds->is_number_integer() || seconds->get<long long>() < 0) {
+      return {{"success", false}, {"error", "advanceSeconds must be a whole number from 0"}};
+    }
+    accounts.AdvanceClock(std::chrono::seconds(seconds->get<long long>()));
+    return ok;
+  }
+  if (path == "/control/mailbox") {
+    const auto code = accounts.NewestCode(text("email"));
+    if (!code) return {{"success", false}, {"error", "no live code for this address"}};
+    return {{"success", true}, {"code", *code}};
   }
   if (path == "/control/state") {
     json state = hub.State();
@@ -496,6 +642,18 @@ void Server::Impl::SendTo(const std::string& userId, std::string text) {
   if (it != sockets.end()) it->second->Send(std::move(text));
 }
 
+void Server::Impl::EndSocket(const std::string& userId, const json& notice, int code,
+                             const std::string& keepTokenDigest) {
+  const auto it = sockets.find(userId);
+  if (it == sockets.end()) return;
+  if (!keepTokenDigest.empty() && it->second->TokenDigestOf() == keepTokenDigest) return;
+  auto session = it->second;
+  sockets.erase(it);
+  if (notice.is_object()) session->Send(notice.dump());
+  session->CloseWith(code, "account signed out or blocked");
+  hub.OnDisconnected(userId);
+}
+
 void Server::Impl::Drop(const std::string& userId) {
   const auto it = sockets.find(userId);
   if (it == sockets.end()) return;
@@ -513,6 +671,10 @@ void Server::Impl::Reset() {
   requestCounts.clear();
   silencePings = false;
   refuseUpgrade = false;
+  versionMode = options.versionMode;
+  versionIntervals = DefaultIntervals();
+  for (auto& respond : held) respond(std::nullopt);
+  held.clear();
   hub.Reset();
   accounts.Reset();
 }

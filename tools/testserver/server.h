@@ -16,7 +16,18 @@ struct ServerOptions {
   // REST operation name (the client's field name) -> path.
   std::map<std::string, std::string> paths;
   std::chrono::milliseconds pingInterval{2000};
+  // The key that verifies the sign-in stand-ins' identity tokens (raw bytes);
+  // empty: provider sign-ins are refused.
+  std::string signinKey;
+  // Where accounts and tokens are kept (SQLite); empty: memory only.
+  std::string dataDir;
+  // How the version request is answered until a control changes it.
+  std::string versionMode = "ok";
 };
+
+// The version reply modes: "ok", "refused", "maintenance", "408", "500" and
+// "hang" (the request is never answered).
+bool IsVersionMode(const std::string& mode);
 
 // The built-in default paths (protocol.h).
 std::map<std::string, std::string> DefaultPaths();

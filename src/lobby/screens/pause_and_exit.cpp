@@ -17,6 +17,7 @@
 #include "lobby/screens/ui_manager.h"
 #include "online/matchmaking/matching_screen_manager.h"
 #include "online/rest/api_manager.h"
+#include "online/signin/email_confirmation_screen.h"
 #include "online/social/friend_panel_handler.h"
 #include "online/social/friendly_battle_screen_handler.h"
 #include "online/socket/web_socket_handler.h"
@@ -84,6 +85,8 @@ BackKeyState UiManager::GatherBackKeyState() const {
   s.inbox = IsShowing(inboxScreen);
   s.spin = IsShowing(spinScreen);
   s.accountConfirm = popup && (popup->IsDeleteAccountPopupOpen() || popup->IsSignOutPopupOpen());
+  const auto* email = online::EmailConfirmationScreen::instance;
+  s.emailPopup = email && email->IsOpen();
   s.profile = IsShowing(editProfileScreen);
   s.freeCoins = popup && popup->IsFreeCoinsPopupOpen();
   s.matchmaking = IsShowing(matchmakingScreen);
@@ -121,8 +124,10 @@ void UiManager::RunBackAction(BackAction action) {
   switch (action) {
     case BackAction::None:
     case BackAction::FriendlyBattleTablesBack:  // friendly battles are not built yet
-    case BackAction::CloseEmailPopup:
     case BackAction::CloseRoomPopup:
+      break;
+    case BackAction::CloseEmailPopup:
+      if (auto* email = online::EmailConfirmationScreen::instance) email->ClosePopup(true);
       break;
     case BackAction::CloseHowToPlay: CloseHowToPlay(); break;
     case BackAction::CloseSettings: SettingCloseClick(); break;

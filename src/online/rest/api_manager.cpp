@@ -34,6 +34,7 @@ namespace {
 constexpr float kBlockedPopupHeight = 650;
 constexpr float kAlreadyLinkedPopupHeight = 790;
 constexpr float kPurchasePopupHeight = 650;
+constexpr float kAutoLoginDelaySeconds = 0.05f;
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -261,7 +262,82 @@ engine::Routine ApiManager::SocketReconnectRoutine(float seconds) {
   if (auto* socket = WebSocketHandler::instance) socket->Connect();
 }
 
-void ApiManager::CheckVersion(bool) {}
+void ApiManager::CheckVersion(bool atStartup) {
+  auto* api = ApiEndpoints::instance;
+  if (!api) {
+    util::LogError("no REST client: the version is not checked");
+    return;
+  }
+  util::Json body = util::Json::object();
+  util::Write(body, member::kAppVersion, kAppVersionText);
+  api->SendJson(Url(api->versionUrl), Serialise(body), false, false,
+                Guarded(this, [atStartup](ApiManager& self, bool ok, const std::string& text) {
+                  self.OnVersionReceived(atStartup, ok, text);
+                }));
+}
+
+void ApiManager::OnVersionReceived(bool atStartup, bool ok, const std::string& text) {
+  auto* splash = SplashManager::instance;
+  if (!ok) {
+    if (ShowMarkerToast(text)) {
+      // Without an answer the start-up cannot go on; the player may retry.
+      if (atStartup && splash) splash->OfferRestart();
+      return;
+    }
+    if (atStartup && splash) splash->StartLoadingBar();
+    return;
+  }
+  VersionReceiveData reply;
+  if (!ReadRecord(text, reply)) {
+    util::LogWarning("version reply is not a JSON object; dropped");
+    if (atStartup) {
+      ShowToastText(kGenericFailureToast);
+      if (splash) splash->OfferRestart();
+    }
+    return;
+  }
+  auto* data = Data();
+  if (!reply.success) {
+    if (data) data->isVersionUpToDate = false;
+    if (splash) splash->ShowForceUpdate();
+    ShowToastText(reply.error);
+    return;
+  }
+  if (reply.maintenanceActive) {
+    if (splash) splash->ShowMaintenance(reply.subject, reply.info);
+    return;
+  }
+  if (data) data->isVersionUpToDate = true;
+  if (!atStartup) return;
+  if (splash) splash->StartLoadingBar();
+  const Intervals& timings = reply.intervals;
+  // A watchdog of zero seconds would drop every connection at once.
+  if (timings.disconnectAfterPing <= 0 || timings.sendPongAfterReceivePing < 0 ||
+      timings.reconnectAfterProfileUpdate < 0) {
+    util::LogWarning("version reply: unusable socket timings; the defaults stay");
+  } else if (auto* socket = WebSocketHandler::instance) {
+    socket->ApplyIntervals(timings);
+  }
+}
+
+void ApiManager::TryAutoLogin() {
+  StopCoroutine(autoLoginRoutine_);
+  autoLoginRoutine_ = StartCoroutine(AutoLoginRoutine());
+}
+
+engine::Routine ApiManager::AutoLoginRoutine() {
+  co_await engine::Wait(kAutoLoginDelaySeconds);
+  auto* data = Data();
+  if (data && data->GetIsLoggedIn() != 0 && !data->GetAccessToken().empty()) {
+    FetchPlayerData();
+    co_return;
+  }
+  isLoadingSuccess = true;
+  auto* screens = lobby::UiManager::instance;
+  if (!screens) co_return;
+  if (data && data->GetCoins() != 0) SetActive(screens->secureDataScreen, true);
+  SetActive(screens->welcomeScreen, true);
+}
 
 void ApiManager::LoginAsGuest() {
   auto* api = ApiEndpoints::instance;
@@ -273,7 +349,7 @@ void ApiManager::LoginAsGuest() {
                     return;
                   }
                   GenerateGuestReceiveData reply;
-                  if (!ReadRecord(text, reply) || !reply.success) return;
+                  if (!ReadRecord(text, reply) || !reply.success || reply.accessToken.empty()) return;
                   ShowToastText(kGuestCreatedToast);
                   if (auto* data = Data()) {
                     data->SetAccessToken(reply.accessToken);
@@ -313,7 +389,8 @@ void ApiManager::FreshAuthLogin(const std::string& provider, const std::string& 
                     return;
                   }
                   GenerateGuestReceiveData reply;
-                  if (!ReadRecord(text, reply) || !reply.success) {
+                  // A success without a credential would store an empty sign-in.
+                  if (!ReadRecord(text, reply) || !reply.success || reply.accessToken.empty()) {
                     ShowToastText(provider + std::string(kSignInFailedToast));
                     return;
                   }
@@ -355,7 +432,7 @@ void ApiManager::UpgradeGuestAccount(const std::string& body) {
                     return;
                   }
                   GenerateGuestReceiveData reply;
-                  if (ReadRecord(text, reply) && reply.success) {
+                  if (ReadRecord(text, reply) && reply.success && !reply.accessToken.empty()) {
                     if (auto* data = Data()) {
                       data->SetAccessToken(reply.accessToken);
                       data->SetIsLoggedIn(1);

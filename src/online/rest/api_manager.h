@@ -64,6 +64,9 @@ class ApiManager : public engine::Component {
   // The version request; the start-up's (atStartup) reply may deliver the
   // socket timings.
   virtual void CheckVersion(bool atStartup);
+  void OnVersionReceived(bool atStartup, bool ok, const std::string& text);
+  // Signs in with the stored sign-in, or shows the sign-in choices.
+  virtual void TryAutoLogin();
 
   virtual void LoginAsGuest();
   // A provider's sign-in result: links the provider to the signed-in guest
@@ -89,6 +92,7 @@ class ApiManager : public engine::Component {
 
  private:
   engine::Routine SocketReconnectRoutine(float seconds);
+  engine::Routine AutoLoginRoutine();
   void OnFetchFailed(const std::string& text);
   void ShowAlreadyLinked(const std::string& error);
   void UploadLocalStatistics(const std::string& reply);
@@ -96,6 +100,7 @@ class ApiManager : public engine::Component {
   std::string Url(const std::string& path) const;
 
   engine::RoutineHandle socketReconnectRoutine_;
+  engine::RoutineHandle autoLoginRoutine_;
 };
 
 }  // namespace online

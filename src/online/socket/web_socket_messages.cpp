@@ -148,6 +148,12 @@ void WebSocketHandler::Dispatch(IncomingKind kind, const util::Json& frame) {
 
   switch (kind) {
     case IncomingKind::MatchStart: {
+      // A pairing that lands after the computer took the seat (the fallback
+      // and the server crossed) would start a second match over it.
+      if (match && match->currentOpponentType == OpponentType::vsAI) {
+        util::LogWarning("socket: a match start after the computer took the seat was dropped");
+        break;
+      }
       GameInitiateData record;
       if (!ReadBoundedRecord(kind, frame, record)) break;
       StopBotFallback();

@@ -1,5 +1,6 @@
 #pragma once
-// What one frame draws, in window pixels, already sorted back to front.
+// What one frame draws, in pixels of the stage the game is laid out on
+// (the window, or its centred portrait part), already sorted back to front.
 // The scene walk fills it (no SDL here); a backend executes it. Tests read it
 // to check what is on screen without a window.
 #include <cstdint>
@@ -38,6 +39,9 @@ struct DrawCommand {
   bool bold = false;
   // Clip rectangle in window pixels (w <= 0: no clip), for scroll views.
   float clipX = 0, clipY = 0, clipW = 0, clipH = 0;
+  // Part of the backdrop: it may run out over the bands beside the stage,
+  // which everything else is kept off.
+  bool backdrop = false;
 };
 
 struct DrawList {
@@ -54,7 +58,7 @@ class Renderer {
   virtual void Present(const DrawList& list) = 0;
   // Writes the last presented frame as PNG. False with a log line on failure.
   virtual bool Screenshot(const std::string& path) = 0;
-  // Size of the drawable area in pixels.
+  // Size of the area the lists are laid out in, in pixels.
   virtual int Width() const = 0;
   virtual int Height() const = 0;
 };

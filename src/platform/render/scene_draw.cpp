@@ -89,7 +89,9 @@ class Walker {
         ctx.quad = e.quad;
         ctx.alpha = e.group.alpha;
         ctx.clip = e.clip;
+        const size_t first = sink.size();
         e.graphic->Emit(sink, ctx);
+        if (e.canvas && e.canvas->backdrop) sink.MarkBackdrop(first);
       }
     }
     for (; w < sorted_.size(); ++w) EmitWorld(sorted_[w], sink);

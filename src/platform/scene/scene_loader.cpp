@@ -13,6 +13,7 @@
 #include "platform/engine/particle_system.h"
 #include "platform/engine/physics.h"
 #include "platform/engine/sprite_renderer.h"
+#include "platform/services/sign_in.h"
 
 namespace ui {
 void RegisterUiComponents();
@@ -33,6 +34,7 @@ void RegisterPlatformComponents() {
   r.Register<engine::AudioSource>();
   r.Register<engine::CircleCollider2D>();
   ui::RegisterUiComponents();
+  services::RegisterServiceComponents();
 }
 
 engine::GameObject* ResolvePath(engine::Scene& scene, engine::GameObject* owner, const std::string& path) {

@@ -27,6 +27,7 @@ class Canvas final : public engine::Component {
     r.Field("sortingOrder", sortingOrder);
     r.Field("overrideSorting", overrideSorting);
     r.Field("overlay", overlay);
+    r.Field("backdrop", backdrop);
   }
   // A canvas is always laid out as a rect.
   void Awake() override;
@@ -37,6 +38,9 @@ class Canvas final : public engine::Component {
   bool overrideSorting = false;
   // Overlay canvases draw above every world sprite; others sort with them.
   bool overlay = true;
+  // What it holds may run out over the bands a wide window leaves beside
+  // the stage; every other canvas stays on the stage.
+  bool backdrop = false;
 
   // Canvas units to window pixels.
   float ScaleFactor() const;
@@ -118,6 +122,10 @@ class DrawSink {
   // A command with every field at its default except kind.
   render::DrawCommand& Add(render::DrawKind kind);
   void Finish() { list_.commands.resize(used_); }
+  // Marks the commands added since `from` as part of the backdrop.
+  void MarkBackdrop(size_t from) {
+    for (size_t i = from; i < used_; ++i) list_.commands[i].backdrop = true;
+  }
   size_t size() const { return used_; }
 
  private:

@@ -58,10 +58,21 @@ void Text::Emit(DrawSink& sink, const DrawContext& ctx) const {
   ctx.Place(cmd);
   cmd.color = paint;
   cmd.text = text;
-  cmd.fontSize = fontSize * ctx.scaleFactor * std::abs(ctx.quad.scale.y);
+  // The floor is on the canvas's scale only: a text that a tween scales
+  // down still shrinks.
+  const float laidOut = fontSize * ctx.scaleFactor;
+  const float grow = laidOut > 0 && laidOut < kMinTextPixels ? kMinTextPixels / laidOut : 1;
+  cmd.fontSize = laidOut * grow * std::abs(ctx.quad.scale.y);
   cmd.align = alignment == Alignment::Left    ? render::TextAlign::Left
               : alignment == Alignment::Right ? render::TextAlign::Right
                                               : render::TextAlign::Center;
+  if (grow > 1) {
+    const float extra = std::abs(cmd.w) * (grow - 1);
+    if (alignment == Alignment::Left) cmd.cx += extra / 2;
+    if (alignment == Alignment::Right) cmd.cx -= extra / 2;
+    cmd.w *= grow;
+    cmd.h *= grow;
+  }
   cmd.bold = bold;
 }
 

@@ -54,6 +54,11 @@ class Image final : public Graphic {
   bool preserveAspect = false;
 };
 
+// The smallest text a small window shows, in window pixels: below it the
+// canvas stops shrinking a text, and its rect grows with it from the side
+// the text is aligned to.
+inline constexpr float kMinTextPixels = 10;
+
 // Plain text: what is set is what is shown, markup included.
 class Text final : public Graphic {
  public:

@@ -13,6 +13,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "platform/render/stage.h"
 #include "platform/util/log.h"
 
 namespace render {
@@ -135,6 +136,11 @@ struct SdlRenderer::Impl {
   std::set<std::string> textFailures;
   DrawList last;
   float scaleX = 1, scaleY = 1;
+  // Where the stage starts in the output, in list units, and whether it
+  // leaves bands at the sides that only the backdrop may draw on.
+  float stageX = 0, stageY = 0;
+  bool banded = false;
+  SDL_Rect stageRect{};
   bool clipOn = false;
   SDL_Rect clip{};
   std::atomic<bool> deviceReset{false};
@@ -256,14 +262,23 @@ struct SdlRenderer::Impl {
   }
 
   void ApplyClip(const DrawCommand& c) {
-    if (c.clipW <= 0 || c.clipH <= 0) {
+    const bool own = c.clipW > 0 && c.clipH > 0;
+    const bool staged = banded && !c.backdrop;
+    if (!own && !staged) {
       if (clipOn) SDL_RenderSetClipRect(r, nullptr);
       clipOn = false;
       return;
     }
-    SDL_Rect want{static_cast<int>(std::floor(c.clipX)), static_cast<int>(std::floor(c.clipY)),
-                  static_cast<int>(std::ceil(c.clipX + c.clipW) - std::floor(c.clipX)),
-                  static_cast<int>(std::ceil(c.clipY + c.clipH) - std::floor(c.clipY))};
+    SDL_Rect want = stageRect;
+    if (own) {
+      const SDL_Rect mine{static_cast<int>(std::floor(c.clipX + stageX)), static_cast<int>(std::floor(c.clipY + stageY)),
+                          static_cast<int>(std::ceil(c.clipX + c.clipW) - std::floor(c.clipX)),
+                          static_cast<int>(std::ceil(c.clipY + c.clipH) - std::floor(c.clipY))};
+      if (!staged)
+        want = mine;
+      else if (!SDL_IntersectRect(&mine, &stageRect, &want))
+        want = {0, 0, 0, 0};
+    }
     if (clipOn && SDL_RectEquals(&want, &clip)) return;
     clip = want;
     clipOn = true;
@@ -297,7 +312,7 @@ struct SdlRenderer::Impl {
       texH = t->h;
     }
     SDL_Rect src{0, 0, texW, texH};
-    SDL_FRect dst{c.cx - w / 2, c.cy - h / 2, w, h};
+    SDL_FRect dst{c.cx - w / 2 + stageX, c.cy - h / 2 + stageY, w, h};
     if (c.fill == FillMethod::Horizontal && amount < 1) {
       src.w = std::max(1, static_cast<int>(std::lround(texW * amount)));
       dst.w = w * amount;
@@ -341,8 +356,8 @@ struct SdlRenderer::Impl {
     float x = c.align == TextAlign::Left    ? left
               : c.align == TextAlign::Right ? left + std::abs(c.w) - dw
                                             : c.cx - dw / 2;
-    SDL_FRect dst{x, c.cy - dh / 2, dw, dh};
-    SDL_FPoint centre{c.cx - dst.x, c.cy - dst.y};
+    SDL_FRect dst{x + stageX, c.cy - dh / 2 + stageY, dw, dh};
+    SDL_FPoint centre{c.cx + stageX - dst.x, c.cy + stageY - dst.y};
     Modulate(best->texture.get(), c.color);
     SDL_RenderCopyExF(r, best->texture.get(), nullptr, &dst, -c.rotation, &centre, SDL_FLIP_NONE);
   }
@@ -354,8 +369,13 @@ struct SdlRenderer::Impl {
     }
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(r, &ow, &oh);
-    scaleX = list.width > 0 && ow > 0 ? static_cast<float>(ow) / list.width : 1;
-    scaleY = list.height > 0 && oh > 0 ? static_cast<float>(oh) / list.height : 1;
+    const Stage stage = StageIn(ow, oh);
+    scaleX = list.width > 0 && stage.w > 0 ? static_cast<float>(stage.w) / list.width : 1;
+    scaleY = list.height > 0 && stage.h > 0 ? static_cast<float>(stage.h) / list.height : 1;
+    stageX = stage.x / scaleX;
+    stageY = stage.y / scaleY;
+    banded = stage.w < ow || stage.h < oh;
+    stageRect = {static_cast<int>(std::lround(stageX)), static_cast<int>(std::lround(stageY)), list.width, list.height};
     SDL_RenderSetScale(r, scaleX, scaleY);
     SDL_RenderSetClipRect(r, nullptr);
     clipOn = false;
@@ -427,7 +447,8 @@ void SdlRenderer::Present(const DrawList& list) {
 
 bool SdlRenderer::Screenshot(const std::string& path) {
   SDL_Renderer* r = impl_->r;
-  int w = Width(), h = Height();
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(r, &w, &h);
   TexturePtr target(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
   if (!target || SDL_SetRenderTarget(r, target.get()) != 0) {
     util::LogError("screenshot: no offscreen target: ", SDL_GetError());
@@ -455,13 +476,13 @@ bool SdlRenderer::Screenshot(const std::string& path) {
 int SdlRenderer::Width() const {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(impl_->r, &w, &h);
-  return w;
+  return StageIn(w, h).w;
 }
 
 int SdlRenderer::Height() const {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(impl_->r, &w, &h);
-  return h;
+  return StageIn(w, h).h;
 }
 
 const SpriteAtlas& SdlRenderer::Atlas() const { return impl_->atlas; }

@@ -42,7 +42,10 @@ class SdlRenderer final : public Renderer {
   void Present(const DrawList& list) override;
   // Draws the last presented list again into an offscreen target and writes
   // it as PNG (the window's back buffer is undefined after presenting).
+  // The PNG is of the whole window, the bands beside the stage included.
   bool Screenshot(const std::string& path) override;
+  // The stage's size (see stage.h): lists are laid out in it, and a window
+  // wider than the stage draws them centred.
   int Width() const override;
   int Height() const override;
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/render/stage.h"
 #include "platform/util/log.h"
 
 namespace render {
@@ -65,6 +66,9 @@ int SdlWindow::Height() const {
   return h;
 }
 
+int SdlWindow::StageWidth() const { return StageIn(Width(), Height()).w; }
+int SdlWindow::StageHeight() const { return StageIn(Width(), Height()).h; }
+
 void SdlWindow::PointerScale(float& sx, float& sy) const {
   // Mouse positions come in window units; on a high-density screen the
   // drawable has more pixels than that.
@@ -88,6 +92,15 @@ void SdlWindow::Poll(engine::InputEvents& events) {
 
 void SdlWindow::Handle(const SDL_Event& e, engine::InputEvents& events, float& sx, float& sy) {
   using Kind = engine::PointerEvent::Kind;
+  // Pointers land on the stage; a press beside it is left of or right of
+  // everything there, so it takes nothing.
+  const Stage stage = StageIn(Width(), Height());
+  const auto mouse = [&](Kind kind, int x, int y) -> engine::PointerEvent {
+    return {kind, x * sx - stage.x, y * sy - stage.y};
+  };
+  const auto finger = [&](Kind kind) -> engine::PointerEvent {
+    return {kind, e.tfinger.x * Width() - stage.x, e.tfinger.y * Height() - stage.y};
+  };
   switch (e.type) {
     case SDL_QUIT:
       events.quit = true;
@@ -95,33 +108,33 @@ void SdlWindow::Handle(const SDL_Event& e, engine::InputEvents& events, float& s
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && finger_ < 0) {
         mouseDown_ = true;
-        events.pointer.push_back({Kind::Down, e.button.x * sx, e.button.y * sy});
+        events.pointer.push_back(mouse(Kind::Down, e.button.x, e.button.y));
       }
       break;
     case SDL_MOUSEMOTION:
       if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID)
-        events.pointer.push_back({Kind::Move, e.motion.x * sx, e.motion.y * sy});
+        events.pointer.push_back(mouse(Kind::Move, e.motion.x, e.motion.y));
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && mouseDown_) {
         mouseDown_ = false;
-        events.pointer.push_back({Kind::Up, e.button.x * sx, e.button.y * sy});
+        events.pointer.push_back(mouse(Kind::Up, e.button.x, e.button.y));
       }
       break;
     case SDL_FINGERDOWN:
       if (finger_ < 0 && !mouseDown_) {
         finger_ = e.tfinger.fingerId;
-        events.pointer.push_back({Kind::Down, e.tfinger.x * Width(), e.tfinger.y * Height()});
+        events.pointer.push_back(finger(Kind::Down));
       }
       break;
     case SDL_FINGERMOTION:
       if (e.tfinger.fingerId == finger_)
-        events.pointer.push_back({Kind::Move, e.tfinger.x * Width(), e.tfinger.y * Height()});
+        events.pointer.push_back(finger(Kind::Move));
       break;
     case SDL_FINGERUP:
       if (e.tfinger.fingerId == finger_) {
         finger_ = -1;
-        events.pointer.push_back({Kind::Up, e.tfinger.x * Width(), e.tfinger.y * Height()});
+        events.pointer.push_back(finger(Kind::Up));
       }
       break;
     case SDL_KEYDOWN:
@@ -151,8 +164,8 @@ void SdlWindow::Handle(const SDL_Event& e, engine::InputEvents& events, float& s
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           events.resized = true;
-          events.width = Width();
-          events.height = Height();
+          events.width = StageWidth();
+          events.height = StageHeight();
           PointerScale(sx, sy);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:

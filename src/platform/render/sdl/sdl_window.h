@@ -36,12 +36,16 @@ class SdlWindow {
   SDL_Renderer* Renderer() const { return renderer_; }
   bool Offscreen() const { return offscreen_; }
 
-  // Drawable size in pixels (what the draw list is laid out in).
+  // Drawable size in pixels.
   int Width() const;
   int Height() const;
+  // The stage in it (see stage.h): what the game is laid out on.
+  int StageWidth() const;
+  int StageHeight() const;
 
   // Replaces `events` with everything SDL queued since the last call.
-  // Pointer positions are in drawable pixels. The left mouse button and the
+  // Pointer positions are in drawable pixels from the stage's corner, and a
+  // resize reports the stage's size. The left mouse button and the
   // first finger down act as the one pointer; moves are reported only while
   // it is down, as on a touch screen.
   void Poll(engine::InputEvents& events);
