@@ -8,6 +8,7 @@
 #include "platform/engine/tween.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/scene_draw.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
 
@@ -82,6 +83,7 @@ BENCHMARK(BM_TickOnly)->Unit(benchmark::kMicrosecond);
 // One prefab instance (a chip: object, sprite and a child) into a scene that
 // already holds state.range(0) objects. The cost must not grow with the scene.
 void BM_InstantiateIntoScene(benchmark::State& state) {
+  scene::RegisterPlatformComponents();
   engine::Scene scene;
   engine::GameObject* prefab = scene.CreateObject("Chip", scene.PrefabRoot());
   prefab->AddComponent<engine::SpriteRenderer>()->sprite = "chip:blue";

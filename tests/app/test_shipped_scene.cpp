@@ -1,12 +1,21 @@
 // The shipped scene loads cleanly and its two boards keep their layout rules.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "core/board/bord_card.h"
 #include "core/board/game_board.h"
+#include "core/feedback/notification_handler.h"
 #include "core/game_runtime.h"
+#include "platform/storage/preference_store.h"
+#include "platform/ui/graphics.h"
 
 namespace {
 
@@ -81,6 +90,48 @@ TEST_F(ShippedScene, DiceBoardHoldsOnlySumsTwoToTwelve) {
   ASSERT_EQ(counts.size(), 11u);
   EXPECT_EQ(counts.begin()->first, 2);
   EXPECT_EQ(counts.rbegin()->first, 12);
+}
+
+// A change the device refuses to keep is told to the player once, as a toast.
+TEST(ShippedGame, APreferenceThatCannotBeSavedIsToldOnce) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "chiprow-unsaved-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path dir = pattern;
+  {
+    core::GameRuntime game;
+    core::RuntimeOptions options;
+    options.dataDir = dir.string();
+    std::vector<std::string> errors;
+    ASSERT_TRUE(game.Start(options, errors)) << (errors.empty() ? "" : errors.front());
+    game.Tick(1.0f / 60.0f);
+    auto* toasts = core::NotificationHandler::Instance;
+    ASSERT_NE(toasts, nullptr);
+    ASSERT_TRUE(toasts->text);
+
+    // Another tool puts a rule on the file that refuses every new row.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "prefs.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "CREATE TRIGGER refuse BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    game.prefs().SetInt("Coins", 5);
+    game.Tick(1.0f / 60.0f);
+    EXPECT_EQ(toasts->text->text, core::kPreferencesNotSavedToast);
+    EXPECT_TRUE(toasts->isShowing());
+    EXPECT_EQ(game.prefs().GetInt("Coins"), 5) << "the value is kept for the next save";
+
+    toasts->text->text.clear();
+    game.prefs().SetInt("Coins", 6);
+    game.Tick(1.0f / 60.0f);
+    EXPECT_EQ(toasts->text->text, "") << "told once, not at every change";
+    ASSERT_EQ(sqlite3_exec(other, "DROP TRIGGER refuse", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+  }
+  storage::PreferenceStore reopened;
+  ASSERT_TRUE(reopened.Open(dir.string()));
+  EXPECT_EQ(reopened.GetInt("Coins"), 6) << "saved once the file takes it again";
+  reopened.Close();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

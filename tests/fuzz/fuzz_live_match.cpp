@@ -2,14 +2,17 @@
 // handler of the shipped scene while an online match runs. The input's lines
 // are frames; the first byte of each picks a kind whose text opens it (or
 // leaves it as it is). Before each input, a match that has ended is started
-// again from a match-start frame, a card or a dice match by the first byte.
+// again from a match-start frame and its controller, a card or a dice match
+// by the first byte.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "cardmode/card_game_manager.h"
 #include "core/match/game_manager.h"
 #include "core/player_data/player_data_manager.h"
+#include "dicemode/dice_game_manager.h"
 #include "live_game.h"
 #include "online/messages/wire_texts.h"
 #include "online/socket/web_socket_handler.h"
@@ -41,9 +44,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!socket || !player) return 0;
   if (!Running()) {
     player->userDetailData.id = "me";
-    socket->OnSocketMessage(std::string((data[0] & 1) ? kDiceStart : kCardStart));
-    // The match's opening (roll-off, dealing) plays out before the script.
-    for (int i = 0; i < 600 && !Running(); ++i) game.Frames(1);
+    const bool dice = data[0] & 1;
+    socket->OnSocketMessage(std::string(dice ? kDiceStart : kCardStart));
+    // Then the mode's controller starts, as the matched screen does once it
+    // has shown the opponent; its opening (countdown, roll-off, dealing)
+    // plays out before the script.
+    if (auto* match = core::GameManager::instance) match->Status = core::GameStatus::Matched;
+    if (dice) {
+      if (auto* controller = dicemode::DiceGameManager::instance) controller->StartGame();
+    } else if (auto* controller = cardmode::CardGameManager::instance) {
+      controller->StartGame();
+    }
+    for (int i = 0; i < 900 && !Running(); ++i) game.Frames(1);
   }
   std::string_view script(reinterpret_cast<const char*>(data) + 1, size - 1);
   for (int frames = 0; frames < 32 && !script.empty(); ++frames) {

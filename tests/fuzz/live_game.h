@@ -2,6 +2,7 @@
 // The shipped scene run headless on an in-memory store, for the fuzz targets
 // that go through the live components. Logs are off; the server address is
 // a closed loopback port, so nothing leaves the machine.
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,7 +35,8 @@ class LiveGame {
     options.serverUrl = kNoServer;
     std::vector<std::string> errors;
     if (!runtime.Start(options, errors)) {
-      // The fuzzer would only measure a broken start: stop at once, loudly.
+      // The fuzzer would only measure a broken start: stop at once, saying why.
+      for (const auto& e : errors) std::fprintf(stderr, "the shipped scene does not start: %s\n", e.c_str());
       __builtin_trap();
     }
   }
