@@ -130,6 +130,7 @@ class CardGameManager : public engine::Component, public core::CardMatchMode {
   int HistoryPlayerIndex(bool own) const override;
   int HistoryTurnCount() const override;
   void DrawCardToHand() override;
+  std::string FaceSprite(int face) const override;
 
  private:
   engine::Routine StartCountdownRoutine(core::OpponentType opponent);

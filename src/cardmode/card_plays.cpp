@@ -423,6 +423,17 @@ void CardGameManager::TapBoardCell(BordCard& cell) {
 
 // ------------------------------------------------------------ discard
 
+std::string CardGameManager::FaceSprite(int face) const {
+  const auto* screens = lobby::UiManager::instance;
+  if (screens && Contains(doubleEyeCardIndex, face)) return screens->doubleEyeJoker;
+  if (screens && Contains(singleEyeCardIndexes, face)) return screens->singleEyeJoker;
+  const auto* row = BottomCard::instance;
+  const int suit = core::CardValueTable::SuitOf(face);
+  if (row && suit >= 0 && suit < static_cast<int>(row->CardTypeSprite.size()))
+    return row->CardTypeSprite[static_cast<size_t>(suit)];
+  return {};
+}
+
 void CardGameManager::DrawCardToHand() {
   if (auto* row = BottomCard::instance) row->DrawCardToHand();
 }

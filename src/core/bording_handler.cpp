@@ -4,7 +4,6 @@
 
 #include "core/feedback/sound_manager.h"
 #include "core/match/game_manager.h"
-#include "dicemode/dice_game_manager.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/scene.h"
 #include "platform/storage/preference_store.h"
@@ -148,8 +147,8 @@ void BordingHandler::PopUpOkClick() {
     if (step == kRollOffDiceStep) {
       SetDiceTutorialStep(kRollOffDiceStep + 1);
       HideBackdrop();
-      // The roll-off waits for this flag before it shows its dice.
-      if (auto* dice = dicemode::DiceGameManager::instance) dice->isTurnDecideBordingShow = false;
+      // The roll-off waits for this before it shows its dice.
+      GameManager::instance->events.Emit(RollOffTipClosedEvent{});
       return;
     }
     if (step == kPlacedTipDiceStep) {

@@ -115,6 +115,8 @@ void DiceGameManager::Awake() {
   matchEvents_.Add<core::SequenceRecordedEvent>(core::MatchListener::DiceEndCheck, [this](const auto& event) {
     if (event.gameType == GameType::Dice) CheckGameEnd();
   });
+  matchEvents_.Add<core::RollOffTipClosedEvent>(core::MatchListener::DiceRollOff,
+                                                [this](const auto&) { isTurnDecideBordingShow = false; });
 }
 
 void DiceGameManager::OnDestroy() {

@@ -15,6 +15,7 @@
 #include "core/player_data/player_data_manager.h"
 #include "dicemode/dice_game_manager.h"
 #include "dicemode/dice_match_steps.h"
+#include "dicemode/dice_rules.h"
 #include "lobby/screens/ui_manager.h"
 #include "online/socket/web_socket_handler.h"
 #include "platform/engine/scene.h"
@@ -45,6 +46,18 @@ constexpr engine::Color kReplaceColor{1, 0, 0, 1};
 
 void ShowToast(std::string_view text) {
   if (auto* toasts = core::NotificationHandler::Instance) toasts->ShowToast(std::string(text));
+}
+
+// The board's cells as the dice rules read them, in board order.
+core::BoardCells PlainCells(const core::GameBoard& board) {
+  core::BoardCells plain;
+  plain.cells.reserve(board.allCards.size());
+  for (const auto& ref : board.allCards) {
+    const core::BordCard* cell = ref.get();
+    plain.cells.push_back(cell ? core::CellData{cell->CardIndex, cell->usedByMain, cell->isUsedInSequance}
+                               : core::CellData{kNoCell, 0, false});
+  }
+  return plain;
 }
 
 bool OverlayBlocksEffects() {
@@ -142,42 +155,20 @@ void DiceGameManager::HighlightMove() {
     return;
   }
   const int sum = PairSum(currentRoll);
-  const int opponentCode = OpponentCode(*match);
-  currentDiceType = DiceType::None;
+  const DiceOffer offer = OfferForRoll(PlainCells(*diceBoard), sum, OpponentCode(*match));
+  currentDiceType = offer.kind == OfferKind::Remove ? DiceType::Dice10 : DiceType::None;
   std::vector<engine::Vec3> positions;
-  const auto highlight = [this, &positions](core::BordCard& cell, engine::Color color) {
-    HighlightCell(cell, color);
-    positions.push_back(cell.transform().position());
-  };
-
-  if (sum == 11) {
-    for (const auto& ref : diceBoard->allCards)
-      if (core::BordCard* cell = ref.get(); cell && cell->usedByMain == 0) highlight(*cell, kTakeColor);
-    if (positions.empty()) PassWithoutMove(kNoFreeCellToast);
-    return;
-  }
-  if (sum == 10) {
-    currentDiceType = DiceType::Dice10;
-    for (const auto& ref : diceBoard->allCards) {
-      core::BordCard* cell = ref.get();
-      if (cell && cell->usedByMain == opponentCode && cell->CardIndex != 2 && cell->CardIndex != 12)
-        highlight(*cell, kReplaceColor);
-    }
-    if (positions.empty()) PassWithoutMove(kNoRemovableChipToast);
-    return;
+  for (const int n : offer.cells) {
+    core::BordCard* cell = diceBoard->allCards[static_cast<std::size_t>(n)].get();
+    HighlightCell(*cell, offer.kind == OfferKind::Take ? kTakeColor : kReplaceColor);
+    positions.push_back(cell->transform().position());
   }
 
-  if (sum == 2 || sum == 12) bonusRollPending = true;
-  std::vector<core::BordCard*> numbered;
-  for (const auto& ref : diceBoard->allCards)
-    if (core::BordCard* cell = ref.get(); cell && cell->CardIndex == sum) numbered.push_back(cell);
-  // Free cells of the number first; opponent chips on it only when none is free.
-  for (core::BordCard* cell : numbered)
-    if (cell->usedByMain == 0) highlight(*cell, kTakeColor);
-  if (positions.empty()) {
-    for (core::BordCard* cell : numbered)
-      if (cell->usedByMain == opponentCode) highlight(*cell, kReplaceColor);
+  if (sum == 11 || sum == 10) {
+    if (positions.empty()) PassWithoutMove(sum == 11 ? kNoFreeCellToast : kNoRemovableChipToast);
+    return;
   }
+  if (offer.bonusRoll) bonusRollPending = true;
   if (positions.empty()) {
     bonusRollPending = false;
     PassWithoutMove(kNoCellForNumberToast);

@@ -71,7 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
         // One earlier cell may start a new sequence; two may not.
         RowCase{"OneEarlierCellJoins", "A1111.....", {{0, 1, 2, 3, 4}}, {1}},
         RowCase{"TwoEarlierCellsDoNot", "AA111.....", {}, {}},
-        RowCase{"EarlierCellInsideTheRun", "11A11.....", {{0, 1, 2, 3, 4}}, {1}}),
+        RowCase{"EarlierCellInsideTheRun", "11A11.....", {{0, 1, 2, 3, 4}}, {1}},
+        // A run holding one earlier cell reaches a second one: the new
+        // sequence starts after the first and keeps the second.
+        RowCase{"SecondEarlierCellMovesTheRunPastTheFirst", "1A11A111..", {{2, 3, 4, 5, 6}}, {1}},
+        // Five with one earlier cell inside are recorded before the next earlier cell is met.
+        RowCase{"SequenceRecordedBeforeTheNextEarlierCell", "11A11A....", {{0, 1, 2, 3, 4}}, {1}}),
     [](const ::testing::TestParamInfo<RowCase>& info) { return std::string(info.param.name); });
 
 TEST(BoardScan, MarksCardCellsButNeverTheFreeCell) {

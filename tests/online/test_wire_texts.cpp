@@ -143,7 +143,12 @@ TEST(WireTexts, FirstKindInOrderWinsAndOnlyTheNoticeIsCaseBlind) {
     IncomingKind expected;
   };
   const Case cases[] = {
+      // Two kind texts in one frame, in both orders: the earlier kind in the
+      // dispatch order wins wherever it stands.
       {R"({"request":"turn_played","x":{"request":"match_found"}})", IncomingKind::MatchStart},
+      {R"({"request":"match_found","x":{"request":"turn_played"}})", IncomingKind::MatchStart},
+      {R"({"request":"opponent_back","gameData":{"request":"opponent_away"}})", IncomingKind::OpponentAway},
+      {R"({"request":"opponent_away","gameData":{"request":"opponent_back"}})", IncomingKind::OpponentAway},
       {R"({"request":"server_ping"})", IncomingKind::ServerPing},
       {R"({"REQUEST":"SERVER_PING"})", IncomingKind::None},
       {R"({"REQUEST":"ACCOUNT_BLOCKED","error":"x"})", IncomingKind::AccountBlocked},

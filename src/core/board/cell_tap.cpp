@@ -5,8 +5,7 @@
 #include "core/emot_manager.h"
 #include "core/feedback/haptics_manager.h"
 #include "core/match/game_manager.h"
-#include "lobby/screens/ui_manager.h"
-#include "online/socket/web_socket_handler.h"
+#include "core/match/match_surroundings.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/tween.h"
 
@@ -25,15 +24,15 @@ constexpr float kDiceChipScale = 1.2f, kDiceChipPulse = 1.5f;
 
 bool TapsRefusedByPanels() {
   if (const auto* emotes = EmotManager::instance; emotes && emotes->IsChatPanelOpen()) return true;
-  const auto* screens = lobby::UiManager::instance;
-  return screens && screens->opponentInfoScript && screens->opponentInfoScript->activeInHierarchy();
+  const auto* screens = MatchScreens::instance;
+  return screens && screens->IsOpponentInfoOpen();
 }
 
 bool TapsRefusedByTurn(const GameManager& match) {
   if (!match.isMyTurn || match.Status != GameStatus::PLAYING || match.isWePlacedCard) return true;
   if (match.currentOpponentType != OpponentType::vsPlayer) return false;
-  const auto* socket = online::WebSocketHandler::instance;
-  return !socket || !socket->isSocketConnected;
+  const auto* link = MatchLink::instance;
+  return !link || !link->IsSocketConnected();
 }
 
 engine::GameObject* SpawnEffect(engine::Scene& scene, const engine::Ref<engine::GameObject>& effect, engine::Vec3 at) {
@@ -60,7 +59,7 @@ void PlaceOrRemovePuck(BordCard& cell, int owner, bool remove, bool) {
     cell.isJokerPlaced = false;
     cell.isUsed = false;
     cell.SetOwner(0);
-    const auto* screens = lobby::UiManager::instance;
+    const auto* screens = MatchScreens::instance;
     if (match && !(screens && screens->IsPauseOpen())) SpawnEffect(scene, match->removeParticle, at);
     if (cell.coin) scene.Destroy(cell.coin.get());
     cell.coin = nullptr;

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "cardmode/bottom_card.h"
-#include "cardmode/card_game_manager.h"
-#include "lobby/screens/ui_manager.h"
+#include "core/match/game_manager.h"
 #include "platform/util/log.h"
 
 namespace core {
@@ -54,17 +52,9 @@ bool ResolveCardFace(int n, CardFace& out) {
   if (!label) return false;
   out.label = *label;
   out.sprite.clear();
-  const auto* cards = cardmode::CardGameManager::instance;
-  const auto* screens = lobby::UiManager::instance;
-  if (cards && screens && Contains(cards->doubleEyeCardIndex, face)) {
-    out.sprite = screens->doubleEyeJoker;
-  } else if (cards && screens && Contains(cards->singleEyeCardIndexes, face)) {
-    out.sprite = screens->singleEyeJoker;
-  } else if (const auto* row = cardmode::BottomCard::instance) {
-    const int suit = CardValueTable::SuitOf(face);
-    if (suit >= 0 && suit < static_cast<int>(row->CardTypeSprite.size()))
-      out.sprite = row->CardTypeSprite[static_cast<size_t>(suit)];
-  }
+  // The card mode knows its jacks and the hand row's suit sprites.
+  const GameManager* match = GameManager::instance;
+  if (const CardMatchMode* cards = match ? match->CardMode() : nullptr) out.sprite = cards->FaceSprite(face);
   return true;
 }
 

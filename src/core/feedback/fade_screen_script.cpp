@@ -1,6 +1,6 @@
 #include "core/feedback/fade_screen_script.h"
 
-#include "lobby/screens/ui_manager.h"
+#include "core/match/match_surroundings.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/tween.h"
 #include "platform/ui/tweens.h"
@@ -21,7 +21,7 @@ bool FadeScreenScript::CallMethod(std::string_view name, bool dryRun) {
 
 void FadeScreenScript::SetControllerDisabling(bool on) {
   disabling_ = on;
-  if (auto* screens = lobby::UiManager::instance) screens->isDisablingScreen = on;
+  if (auto* screens = MatchScreens::instance) screens->SetDisablingScreen(on);
 }
 
 void FadeScreenScript::FadeIn() {

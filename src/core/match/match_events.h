@@ -27,6 +27,7 @@ enum class MatchListener : int {
   ComputerEmotes,  // the computer opponent's emote reactions
   CardEndCheck,    // the card controller's end of match at two sequences
   DiceEndCheck,    // the dice controller's end of match at the first sequence
+  DiceRollOff,     // the dice controller's first-turn roll-off
   Ads,             // the banner shown while a match is on
   // Hooks that coming work fills; nothing listens to them yet.
   Experience,
@@ -118,6 +119,11 @@ struct MatchEndedEvent {
   GameType gameType = GameType::None;
   OpponentType opponent = OpponentType::None;
   GameStatus result = GameStatus::START;
+};
+
+// The tutorial's tip over the dice roll-off was closed; the roll-off goes on.
+struct RollOffTipClosedEvent {
+  static constexpr std::array kOrder{MatchListener::DiceRollOff};
 };
 
 class MatchEventHub {

@@ -2,6 +2,8 @@
 // What the match state and a board tap ask of the running mode's controller.
 // The card and dice controllers implement it and install themselves into
 // GameManager in Awake, so the ground floor reaches them without knowing them.
+#include <string>
+
 #include "core/board/bord_card.h"
 
 namespace core {
@@ -29,6 +31,8 @@ class CardMatchMode : public MatchMode {
   virtual int HistoryTurnCount() const = 0;
   // A played hand card's view is gone: the next card is drawn.
   virtual void DrawCardToHand() = 0;
+  // The sprite a card face shows: a jack's own, else its suit's.
+  virtual std::string FaceSprite(int face) const = 0;
 
  protected:
   ~CardMatchMode() = default;

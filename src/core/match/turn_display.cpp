@@ -5,7 +5,7 @@
 
 #include "core/match/game_manager.h"
 #include "core/player_data/player_data_manager.h"
-#include "lobby/screens/ui_manager.h"
+#include "core/match/match_surroundings.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/tween.h"
 #include "platform/ui/selectable.h"
@@ -56,8 +56,8 @@ void UpdateTurnTimer(ui::Image* playerRing, ui::Image* opponentRing, float time,
   if (!match) return;
   ui::Image* ring = match->isMyTurn ? playerRing : opponentRing;
   if (!ring) return;
-  if (auto* screens = lobby::UiManager::instance) {
-    const std::string& sprite = mainPhase ? screens->timerGreenSprite : screens->timerRedSprite;
+  if (const auto* screens = MatchScreens::instance) {
+    const std::string& sprite = screens->TimerRingSprite(mainPhase);
     if (ring->sprite != sprite) ring->sprite = sprite;
   }
   const float full = mainPhase ? GameManager::kMainTurnSeconds : GameManager::kExtraTurnSeconds;
@@ -82,7 +82,7 @@ void ShowFriendRequestSent(engine::GameObject* button) {
 }
 
 void ShowTableEmblem(ui::Image* emblem, bool practice, int xp) {
-  auto* screens = lobby::UiManager::instance;
+  const auto* screens = MatchScreens::instance;
   if (practice || !screens || screens->IsLobbyUnknown()) {
     if (emblem) emblem->gameObject()->SetActive(false);
     return;

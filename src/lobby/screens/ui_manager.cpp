@@ -92,11 +92,17 @@ void UiManager::Reflect(engine::Reflector& r) {
   r.Field("opponentSentFriendRequestAnim", opponentSentFriendRequestAnim);
 }
 
-void UiManager::Awake() { instance = this; }
+void UiManager::Awake() {
+  instance = this;
+  core::MatchScreens::instance = this;
+}
 
 void UiManager::OnDestroy() {
   if (instance == this) instance = nullptr;
+  if (core::MatchScreens::instance == this) core::MatchScreens::instance = nullptr;
 }
+
+bool UiManager::IsOpponentInfoOpen() const { return opponentInfoScript && opponentInfoScript->activeInHierarchy(); }
 
 void UiManager::Start() {
   RefreshToggleImages();

@@ -5,6 +5,7 @@
 
 #include "core/cards/card_face_view.h"
 #include "core/match/game_enums.h"
+#include "core/match/match_surroundings.h"
 #include "core/player_data/lobby_class.h"
 #include "lobby/progression/statistic_screen_script.h"
 #include "lobby/screens/back_key_rules.h"
@@ -54,7 +55,7 @@ inline constexpr std::string_view kPromptWinCountKey = "promptWinCount";
 // The screen controller: every lobby and match screen, the back key, pause and
 // leaving a match. Operations other subsystems call are virtual so tests can
 // observe them.
-class UiManager : public engine::Component {
+class UiManager : public engine::Component, public core::MatchScreens {
  public:
   static UiManager* instance;
   const char* TypeName() const override { return "UiManager"; }
@@ -67,7 +68,12 @@ class UiManager : public engine::Component {
   void Reflect(engine::Reflector& r) override;
 
   // ------------------------------------------------------------ index
-  virtual bool IsPauseOpen() const;
+  bool IsPauseOpen() const override;
+  bool IsOpponentInfoOpen() const override;
+  void SetDisablingScreen(bool on) override { isDisablingScreen = on; }
+  const std::string& TimerRingSprite(bool mainPhase) const override {
+    return mainPhase ? timerGreenSprite : timerRedSprite;
+  }
   // Clears the result and matchmaking screens before a friend match starts.
   virtual void PrepareMatchScreens();
   // Adds experience after a delay (daily reward, challenges).
@@ -86,9 +92,9 @@ class UiManager : public engine::Component {
   // Writes the opponent's avatar, name and level on the match and result screens.
   virtual void ShowOpponentInfo();
   // The stake table of the running match; the first table when none matches.
-  virtual core::LobbyClass GetCurrentLobby() const;
+  core::LobbyClass GetCurrentLobby() const override;
   // No stake table carries the running match's lobby name (friend and room matches).
-  virtual bool IsLobbyUnknown() const;
+  bool IsLobbyUnknown() const override;
   // Speech bubbles beside the two avatars of the result screen.
   virtual void ShowOpponentBubble(const std::string& text);
   virtual void ShowPlayerBubble(const std::string& text);

@@ -58,6 +58,7 @@ void WebSocketHandler::Awake() {
     return;
   }
   instance = this;
+  core::MatchLink::instance = this;
   scene().DontDestroyOnLoad(gameObject());
   if (isTestMode) socketUrl = testSocketUrl;
 }
@@ -69,6 +70,7 @@ void WebSocketHandler::OnDestroy() {
     if (socket) client_->Close();
   }
   instance = nullptr;
+  if (core::MatchLink::instance == this) core::MatchLink::instance = nullptr;
 }
 
 void WebSocketHandler::SetSocketClient(net::WebSocketClient* client) {

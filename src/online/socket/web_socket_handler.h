@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/match/game_enums.h"
+#include "core/match/match_surroundings.h"
 #include "online/messages/wire_texts.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/routine.h"
@@ -48,7 +49,7 @@ IncomingKind FindIncomingKind(std::string_view frame);
 // player, the server's pings and the watchdog behind them, reconnecting,
 // pauses, the outgoing messages and the dispatch of incoming ones.
 // Operations other subsystems call are virtual so tests can observe them.
-class WebSocketHandler : public engine::Component {
+class WebSocketHandler : public engine::Component, public core::MatchLink {
  public:
   static WebSocketHandler* instance;
   const char* TypeName() const override { return "WebSocketHandler"; }
@@ -79,6 +80,7 @@ class WebSocketHandler : public engine::Component {
   std::string socketUrl;
   std::string testSocketUrl;
   bool isTestMode = false;
+  bool IsSocketConnected() const override { return isSocketConnected; }
   bool isSocketConnected = false;  // from the open event until a close, an error or a close request
   engine::Ref<engine::GameObject> DisconnectScreen;
   engine::Ref<engine::GameObject> lowInternetBgBlocker;

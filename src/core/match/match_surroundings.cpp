@@ -1,0 +1,8 @@
+#include "core/match/match_surroundings.h"
+
+namespace core {
+
+MatchScreens* MatchScreens::instance = nullptr;
+MatchLink* MatchLink::instance = nullptr;
+
+}  // namespace core
