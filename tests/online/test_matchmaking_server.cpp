@@ -83,7 +83,14 @@ class MatchmakingOnline : public ::testing::Test {
 std::unique_ptr<testsupport::TestServerProcess> MatchmakingOnline::server_;
 
 TEST_F(MatchmakingOnline, WithNobodyToPairTheComputerSitsDownForOneFeeAndTheSocketCloses) {
-  OpenAndSearch();
+  // Another player at the same table and mode, but the server pairs nobody.
+  server_->Control("pairing", {{"on", false}});
+  onlinetest::Peer other(*server_, server_->CreateGuest());
+  world->AlsoDrain(&other.dispatcher);
+  ASSERT_TRUE(world->Until([&] { return other.open; }));
+  other.Send({{"request", protocol::out::kFindMatch}, {"lobby", "Rome"}, {"gameType", "card"}});
+  ASSERT_TRUE(world->Until([&] { return Waiting().size() == 1; }));
+  OpenAndSearch(1);
   // The wait is 12 to 17 s from the search.
   world->AdvanceScene(11.8);
   EXPECT_EQ(world->match->currentOpponentType, OpponentType::None);
@@ -95,10 +102,11 @@ TEST_F(MatchmakingOnline, WithNobodyToPairTheComputerSitsDownForOneFeeAndTheSock
   // runs here, so the 0.2 s have not passed).
   ASSERT_TRUE(world->socket->socket.has_value());
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!Waiting().empty() && std::chrono::steady_clock::now() < deadline) {
+  while (Waiting().size() != 1 && std::chrono::steady_clock::now() < deadline) {
     world->dispatcher.Drain();
   }
-  EXPECT_TRUE(Waiting().empty()) << "the search was cancelled";
+  ASSERT_EQ(Waiting().size(), 1u) << "the search was cancelled";
+  EXPECT_EQ(Waiting()[0].at("userId"), other.guest.userId) << "only the other player still waits";
 
   world->AdvanceScene(0.1);
   EXPECT_TRUE(world->socket->socket.has_value());
@@ -110,6 +118,8 @@ TEST_F(MatchmakingOnline, WithNobodyToPairTheComputerSitsDownForOneFeeAndTheSock
   EXPECT_EQ(world->data->GetCoins(), 700);
   world->AdvanceScene(1.5);
   EXPECT_EQ(cards->starts, 1);
+  EXPECT_TRUE(other.Of(protocol::in::kMatchFound).empty());
+  world->AlsoDrain(nullptr);
 }
 
 TEST_F(MatchmakingOnline, TwoPlayersAtTheSameTableMeetJustBeforeTheFallbackAndNoFeeIsTakenHere) {
