@@ -74,7 +74,7 @@ class BotPlayer : public engine::Component, public core::ComputerOpponent {
 
   // Starts the computer's turn of the running mode, replacing a running one:
   // a second start restarts the think delay.
-  virtual void StartBotTurn();
+  void StartBotTurn() override;
   // Stops the running turn.
   virtual void StopBotTurn();
   // Stops every routine of the computer, pending emotes included.

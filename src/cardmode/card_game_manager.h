@@ -81,7 +81,7 @@ class CardGameManager : public engine::Component, public core::CardMatchMode {
   engine::RoutineHandle bannerHideRoutine;
 
   // Sets up and starts a card match with what the caller put into GameManager.
-  virtual void StartGame();
+  void StartGame() override;
   // The 3-2-1 countdown that opens play.
   void StartCountdown();
   // The end check, run by the board after every recorded sequence, so a move
@@ -92,17 +92,17 @@ class CardGameManager : public engine::Component, public core::CardMatchMode {
   // further.
   virtual void CheckGameEnd();
   // Shine and clock ring for the side to move.
-  virtual void RefreshTurnIndicators();
+  void RefreshTurnIndicators() override;
   // Redraws the clock ring of the side to move: the main clock (of 15 s)
   // when mainPhase, else the extra clock (of 60 s).
-  virtual void UpdateTurnTimer(float time, bool mainPhase);
+  void UpdateTurnTimer(float time, bool mainPhase) override;
   // Slides the opponent-disconnected (isDisconnect) or -reconnected banner in or out.
   virtual void ShowConnectionBanner(bool isDisconnect, bool show, bool animate);
   // Hides the reconnected banner 2 s from now, restarting a pending hide.
   virtual void ScheduleReconnectBannerHide();
   void HideDisconnectBanner();
   void HideReconnectBanner();
-  virtual void ShowAddFriendButton(bool show);
+  void ShowAddFriendButton(bool show) override;
   virtual void ShowFriendRequestSent();
   // Online: a move the server relayed, and the running match resumed after a lost connection.
   virtual void ApplyTurnMessage(const online::TurnReceiveData& message);

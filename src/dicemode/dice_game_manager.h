@@ -126,7 +126,7 @@ class DiceGameManager : public engine::Component, public core::MatchMode {
 
   // Sets up a dice match with what the caller put into GameManager and
   // starts the roll-off.
-  virtual void StartGame();
+  void StartGame() override;
   // The roll-off routine: shows the two pairs, the higher one on the side
   // that begins, then hands over to FinishTurnDecide. A pair that is not
   // two dice of 1 to 6 (a bad match-start record) is not shown.
@@ -135,10 +135,10 @@ class DiceGameManager : public engine::Component, public core::MatchMode {
   engine::Routine FinishTurnDecide(bool localStarts);
   // Roll button, glow and clock ring for the side to move; starts the
   // computer's turn when it is the computer's.
-  virtual void RefreshTurnIndicators();
+  void RefreshTurnIndicators() override;
   // Redraws the clock ring of the side to move: the main clock (of 15 s)
   // when mainPhase, else the extra clock (of 60 s).
-  virtual void UpdateTurnTimer(float time, bool mainPhase);
+  void UpdateTurnTimer(float time, bool mainPhase) override;
   // Puts both dice holders where the first dice match stored them.
   engine::Routine RestoreDiceLayout();
   std::string LoadPlayerDicePosition() const;
@@ -189,7 +189,7 @@ class DiceGameManager : public engine::Component, public core::MatchMode {
   virtual void RestoreAfterReconnect(const online::ReconnectData& data);
   void HideDisconnectBanner();
   void HideReconnectBanner();
-  virtual void ShowAddFriendButton(bool show);
+  void ShowAddFriendButton(bool show) override;
   virtual void ShowFriendRequestSent();
 
  private:

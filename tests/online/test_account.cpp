@@ -188,7 +188,9 @@ TEST_F(Account, FailuresOfTheAccountRequest) {
     EXPECT_EQ(world->data->GetAccessToken().empty(), c.clears) << c.name;
     EXPECT_EQ(world->account->isLoadingSuccess, c.ends) << c.name;
     EXPECT_EQ(world->splash->isInternetConnected, c.ends) << c.name;
-    if (c.ends) EXPECT_TRUE(world->Showing(world->ui->welcomeScreen)) << c.name;
+    if (c.ends) {
+      EXPECT_TRUE(world->Showing(world->ui->welcomeScreen)) << c.name;
+    }
   }
 }
 
@@ -365,7 +367,7 @@ TEST_F(Account, DeletingTheAccountSignsOutEverywhereAndReloads) {
 
 TEST_F(Account, MalformedOkRepliesAreDropped) {
   SignInAndFetch();
-  for (const std::string path : {world->api->manageCoinUrl, world->api->manageXpUrl, world->api->changeProfileUrl,
+  for (const std::string& path : {world->api->manageCoinUrl, world->api->manageXpUrl, world->api->changeProfileUrl,
                                  world->api->getPlayerStatisticsUrl, world->api->deleteAccpintUrl}) {
     Script(path, {{"status", 200}, {"body", "not json at all"}});
   }

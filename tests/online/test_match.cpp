@@ -128,6 +128,8 @@ TEST_F(Match, EmotesAndTheOpponentGoingAwayAndComingBack) {
   world->AlsoDrain(&peer->dispatcher);
   ASSERT_TRUE(world->Until([&] { return Calls().Has("CardGameManager.ShowConnectionBanner(011)"); }));
   EXPECT_TRUE(Calls().Has("CardGameManager.ScheduleReconnectBannerHide"));
+  // The peer's reconnect data travels on its own connection: it may land after our banner.
+  ASSERT_TRUE(world->Until([&] { return !peer->Of(protocol::in::kReconnectData).empty(); }));
   EXPECT_EQ(peer->Of(protocol::in::kReconnectData).size(), 1u);
 }
 

@@ -387,7 +387,9 @@ TEST_F(Pause, TimeAwayDecidesByOpponent) {
     EXPECT_EQ(world->socket->socket.has_value(), !c.closes) << c.name;
     world->AdvanceScene(1);
     EXPECT_EQ(Calls().Has("ConnectionTester.RunCheck"), c.reopens) << c.name;
-    if (c.advert) EXPECT_FALSE(world->socket->isAdShowing) << c.name;
+    if (c.advert) {
+      EXPECT_FALSE(world->socket->isAdShowing) << c.name;
+    }
   }
 }
 

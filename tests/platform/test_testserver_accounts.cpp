@@ -425,9 +425,15 @@ TEST_F(Accounts, ProfileChangesAreCheckedBeforeTheyAreKept) {
       EXPECT_EQ(after, expected) << "a refused change keeps everything";
       continue;
     }
-    if (c.body.contains("name")) EXPECT_EQ(after.at("name"), c.body.at("name"));
-    if (c.body.contains("profile")) EXPECT_EQ(after.at("profile"), c.body.at("profile"));
-    if (c.body.contains("new_username")) EXPECT_EQ(after.at("new_username"), c.body.at("new_username"));
+    if (c.body.contains("name")) {
+      EXPECT_EQ(after.at("name"), c.body.at("name"));
+    }
+    if (c.body.contains("profile")) {
+      EXPECT_EQ(after.at("profile"), c.body.at("profile"));
+    }
+    if (c.body.contains("new_username")) {
+      EXPECT_EQ(after.at("new_username"), c.body.at("new_username"));
+    }
   }
 }
 
