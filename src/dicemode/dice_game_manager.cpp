@@ -147,6 +147,7 @@ void DiceGameManager::ResetMatchValues() {
   playerShownDice.clear();
   opponentShownDice.clear();
   isTurnDecideBordingShow = false;
+  gameOverAfterMove_ = false;
 }
 
 void DiceGameManager::StartGame() {
