@@ -205,7 +205,7 @@ int RunDriver(const DriverOptions& options, const std::string& selfPath) {
       break;
     }
     const int dropAt = options.dropEvery > 0 && m % options.dropEvery == 0
-                           ? std::uniform_int_distribution<int>(2, 12)(random)
+                           ? std::uniform_int_distribution<int>(2, 6)(random)
                            : -1;
     bool stuck = false;
     for (int move = 0; move < kMoveLimit; ++move) {
