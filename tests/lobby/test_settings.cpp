@@ -11,6 +11,7 @@
 #include "lobby/screens/account_texts.h"
 #include "platform/services/haptics.h"
 #include "platform/services/open_address.h"
+#include "platform/services/sign_in.h"
 #include "platform/ui/selectable.h"
 
 namespace {
@@ -111,6 +112,35 @@ TEST_F(Settings, TheBackKeyClosesSettingsAndTheAvatarOpensTheProfile) {
   EXPECT_FALSE(lobby::IsShowing(world.ui->settingScreen));
   Tap("/LobbyCanvas/Header/Avatar");
   EXPECT_TRUE(lobby::IsShowing(world.ui->editProfileScreen));
+}
+
+TEST(SignOut, AFacebookAccountLogsOutOfFacebookAndNoOtherDoes) {
+  services::SignInKey::SetHex(std::string(64, 'a'));
+  for (const char* authType : {"facebook", "google", "guest"}) {
+    SCOPED_TRACE(authType);
+    lobbytest::LobbyWorld world;  // each sign-out reloads the scene
+    services::FacebookSdk::Reset();
+    services::FacebookSdk::Init(nullptr, nullptr);
+    services::FacebookSdk::LogInWithReadPermissions({"public_profile"}, [](const services::FacebookLoginResult&) {});
+    auto* sheet = services::SignInSheet::instance;
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->IsOpen());
+    sheet->nameInput->SetText("Fay Lund");
+    sheet->ContinueClick();
+    world.Frames(2);
+    ASSERT_FALSE(services::FacebookSdk::CurrentAccessToken().empty());
+
+    world.data->userDetailData.id = "u-7";
+    world.data->userDetailData.auth_type = authType;
+    world.data->SetAccessToken("stored-token");
+    world.ui->OnLogOutResponse(true, R"({"success":true,"error":""})");
+    world.Frames(2);
+    ASSERT_NE(core::PlayerDataManager::Instance, nullptr);
+    EXPECT_TRUE(core::PlayerDataManager::Instance->GetAccessToken().empty()) << "the store is emptied first";
+    EXPECT_EQ(services::FacebookSdk::CurrentAccessToken().empty(), std::string(authType) == "facebook");
+  }
+  services::FacebookSdk::Reset();
+  services::SignInKey::Clear();
 }
 
 TEST(OpenAddress, OnlyHttpsAndMailAddressesAreOpened) {
