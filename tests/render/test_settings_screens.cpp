@@ -94,7 +94,11 @@ TEST_P(SettingsScreens, SettingsHowToPlayAndProfileShowTheirTextsInTheWindow) {
   data->SetPlayerName("Marta Diaz");
   data->SetUsername("player42");
   data->SetAvatarIndex(2);
+  data->userDetailData.auth_type = "guest";
   ui->RefreshProfile();
+  game.Advance(0.2f);
+  ExpectTexts({"Marta Diaz"});
+  Shoot("home_header");
 
   ui->CallMethod("HomeSettingClick");
   game.Advance(0.5f);
@@ -113,7 +117,7 @@ TEST_P(SettingsScreens, SettingsHowToPlayAndProfileShowTheirTextsInTheWindow) {
 
   ui->CallMethod("HomneProfile");
   game.Advance(0.5f);
-  ExpectTexts({"Profile", "Marta Diaz", "player42", "Username", "Choose an avatar", "Save"});
+  ExpectTexts({"Profile", "Marta Diaz", "player42", "Username", "Account type: guest", "Choose an avatar", "Save"});
   Shoot("profile");
 }
 
