@@ -25,9 +25,9 @@ bool IsCorner(int n) { return n == 0 || n == 9 || n == 90 || n == 99; }
 core::BoardCells LatePosition() {
   core::BoardCells b = boardtest::MakeBoardCells(10, 10, boardtest::CardBoardLayout());
   for (int n = 0; n < 100; ++n) {
-    if (!IsCorner(n)) b.cells[static_cast<std::size_t>(n)].owner = OwnerAt(n);
+    if (!IsCorner(n)) b.SetOwner(n, OwnerAt(n));
   }
-  for (int n = 21; n <= 25; ++n) b.cells[static_cast<std::size_t>(n)] = {n, 1, true};
+  for (int n = 21; n <= 25; ++n) b.SetCell(n, {n, 1, true});
   return b;
 }
 
@@ -50,8 +50,8 @@ struct SceneBoard {
     const core::BoardCells position = LatePosition();
     for (int n = 0; n < 100; ++n) {
       core::BordCard* cell = board->allCards[static_cast<std::size_t>(n)].get();
-      cell->SetOwner(position.cells[static_cast<std::size_t>(n)].owner);
-      cell->isUsedInSequance = position.cells[static_cast<std::size_t>(n)].inSequence;
+      cell->SetOwner(position.Cell(n).owner);
+      cell->isUsedInSequance = position.Cell(n).inSequence;
     }
   }
   storage::PreferenceStore prefs;
@@ -74,7 +74,7 @@ BENCHMARK(BM_ScanSequences_GameBoard);
 
 void BM_CountFourLines_AllCells_Cells(benchmark::State& state) {
   core::BoardCells board = LatePosition();
-  for (int n = 0; n < 100; ++n) board.cells[static_cast<std::size_t>(n)].owner = n % 3 == 0 ? 0 : OwnerAt(n);
+  for (int n = 0; n < 100; ++n) board.SetOwner(n, n % 3 == 0 ? 0 : OwnerAt(n));
   for (auto _ : state) {
     int total = 0;
     for (int n = 0; n < 100; ++n) total += board.CountFourLines(n, 1) + board.CountFourLines(n, 2);
