@@ -6,6 +6,8 @@
 // rule reads a whole line in a few instructions.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace core {
@@ -53,7 +55,9 @@ class BoardCells {
   // and record nothing, so the result is the whole board's scan.
   template <typename OnRecord>
   void ScanSequences(OnRecord&& onRecord) {
-    Scan(&onRecord, [](void* f, const FoundSequence& s) { (*static_cast<OnRecord*>(f))(s); });
+    using F = std::remove_reference_t<OnRecord>;
+    Scan(const_cast<void*>(static_cast<const void*>(std::addressof(onRecord))),
+         [](void* f, const FoundSequence& s) { (*static_cast<F*>(f))(s); });
   }
   std::vector<FoundSequence> ScanSequences();
   // Forgets what the last scan saw: the next one walks every line.
