@@ -284,4 +284,20 @@ TEST(CaFileCheck, AcceptsPemCertificatesOnly) {
   }
 }
 
+// A server that cannot serve what it was asked to does not start at all.
+TEST(TlsServerStart, NeedsALoadableCertificateWithItsOwnKey) {
+  const testsupport::TestCertificates certificates;
+  const std::vector<std::vector<std::string>> refused = {
+      {"--tls-cert", certificates.ServerCertFile()},
+      {"--tls-key", certificates.ServerKeyFile()},
+      {"--tls-cert", certificates.Dir() + "/none.pem", "--tls-key", certificates.ServerKeyFile()},
+      {"--tls-cert", certificates.ServerCertFile(), "--tls-key", certificates.WrongHostKeyFile()},
+      {"--tls-cert", certificates.ServerKeyFile(), "--tls-key", certificates.ServerKeyFile()},
+  };
+  for (const auto& args : refused) {
+    SCOPED_TRACE(args[0] + " " + args[1] + (args.size() > 2 ? " " + args[3] : ""));
+    EXPECT_THROW(testsupport::TestServerProcess{args}, std::runtime_error);
+  }
+}
+
 }  // namespace
