@@ -335,7 +335,11 @@ engine::Routine DiceGameManager::FinishTurnDecide(bool localStarts) {
     }
     tutorial->MoveTutorialPopup(0, -250);
     ShowBackdrop(3);
-    if (rollButton) tutorial->ShowHandPointers({core::WorldPositionOf(rollButton->transform())});
+    // On the dice icon: the button's centre is on its ROLL label.
+    if (rollButton) {
+      const engine::GameObject* icon = rollButton->FindChild("Icon");
+      tutorial->ShowButtonPointer(core::WorldPositionOf((icon ? icon : rollButton.get())->transform()));
+    }
   }
 
   co_await engine::Wait(kRollButtonAfterPlaySeconds);

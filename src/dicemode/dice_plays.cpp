@@ -48,18 +48,6 @@ void ShowToast(std::string_view text) {
   if (auto* toasts = core::NotificationHandler::Instance) toasts->ShowToast(std::string(text));
 }
 
-// The board's cells as the dice rules read them, in board order.
-core::BoardCells PlainCells(const core::GameBoard& board) {
-  core::BoardCells plain;
-  plain.cells.reserve(board.allCards.size());
-  for (const auto& ref : board.allCards) {
-    const core::BordCard* cell = ref.get();
-    plain.cells.push_back(cell ? core::CellData{cell->CardIndex, cell->usedByMain, cell->isUsedInSequance}
-                               : core::CellData{kNoCell, 0, false});
-  }
-  return plain;
-}
-
 bool OverlayBlocksEffects() {
   if (auto* screens = lobby::UiManager::instance; screens && screens->IsPauseOpen()) return true;
   auto* popup = core::CommenPopup::Instance;
@@ -155,7 +143,7 @@ void DiceGameManager::HighlightMove() {
     return;
   }
   const int sum = PairSum(currentRoll);
-  const DiceOffer offer = OfferForRoll(PlainCells(*diceBoard), sum, OpponentCode(*match));
+  const DiceOffer offer = OfferForRoll(diceBoard->Cells(), sum, OpponentCode(*match));
   currentDiceType = offer.kind == OfferKind::Remove ? DiceType::Dice10 : DiceType::None;
   std::vector<engine::Vec3> positions;
   for (const int n : offer.cells) {

@@ -26,26 +26,11 @@ int LocalOwnerCode(const GameManager& match) {
 }
 
 std::size_t RecordHeldSequences(GameBoard& board, GameManager& match) {
-  BoardCells plain;
-  plain.cells.reserve(board.allCards.size());
-  for (const auto& ref : board.allCards) {
-    const BordCard* cell = ref.get();
-    // A missing cell reads as an empty card cell, which breaks every run.
-    plain.cells.push_back(cell ? CellData{cell->CardIndex, cell->usedByMain, cell->isUsedInSequance}
-                               : CellData{-1, 0, false});
-  }
-  const auto numbered = [&board](const std::vector<EachLine>& lines) {
-    std::vector<std::vector<int>> out;
-    for (const EachLine& each : lines) {
-      std::vector<int> line;
-      for (const auto& ref : each.line) line.push_back(board.CellNumberOf(ref.get()));
-      out.push_back(std::move(line));
-    }
-    return out;
-  };
-  plain.horizontalLine = numbered(board.horizontalLine);
-  plain.verticleLine = numbered(board.verticleLine);
-  plain.diagonalLine = numbered(board.diagonalLine);
+  // A copy of the board's cells as the components hold them, every line to
+  // be walked: the rebuilt chips may lie on lines the board's own scans
+  // have already seen.
+  BoardCells plain = board.Cells();
+  plain.MarkAllLinesChanged();
 
   const int local = LocalOwnerCode(match);
   const std::vector<FoundSequence> found = plain.ScanSequences();
