@@ -59,6 +59,8 @@ struct WebSocketNetwork {
       if (ec) error = "cannot load the certificates of " + caFile + ": " + ec.message();
     }
     if (ec) return nullptr;
+    // Nothing older than TLS 1.2, whatever the system's configuration allows.
+    SSL_CTX_set_min_proto_version(context->native_handle(), TLS1_2_VERSION);
     context->set_verify_mode(asio::ssl::verify_peer);
     tls = std::move(context);
     return tls;
