@@ -25,6 +25,7 @@
 #include "platform/render/draw_list.h"
 #include "platform/render/scene_draw.h"
 #include "platform/render/sdl/sdl_audio.h"
+#include "platform/render/sdl/sdl_system_links.h"
 #include "platform/render/sdl/sdl_renderer.h"
 #include "platform/render/sdl/sdl_window.h"
 #include "platform/services/sign_in.h"
@@ -247,6 +248,7 @@ int main(int argc, char** argv) {
     if (!o.offscreen) {
       audio = render::SdlAudio::Create(core::ShippedAssetDir() + "/sounds.json", &error);
       if (!audio) return Fail(error);
+      render::InstallSystemLinks();
     }
   }
 
@@ -272,6 +274,7 @@ int main(int argc, char** argv) {
   if (o.practice == "dice" && !StartPracticeDice()) return Fail("the scene has no dice match to start");
 
   const int rc = o.headless ? RunHeadless(game, o) : RunWindow(game, o, *window, *renderer);
+  render::RemoveSystemLinks();
   renderer.reset();
   return rc;
 }
