@@ -239,7 +239,9 @@ void BM_TurnRelayAgainstRawTcp(benchmark::State& state) {
     if (!Spin([&] { return side->open; }, pumpBoth)) return state.SkipWithError("a game client did not connect");
     side->client.Send(find.dump());
   }
-  if (!Spin([&] { return a.matched && b.matched; }, pumpBoth)) return state.SkipWithError("no match for the game clients");
+  if (!Spin([&] { return a.matched && b.matched; }, pumpBoth)) {
+    return state.SkipWithError("no match for the game clients");
+  }
 
   const auto bareA = server.CreateGuest(), bareB = server.CreateGuest();
   BareClient x(server.Port(), bareA.token), y(server.Port(), bareB.token);

@@ -90,6 +90,9 @@ class TlsTest : public ::testing::Test {
   bool Until(const std::function<bool()>& done) {
     return testsupport::PumpUntil(done, [&] { dispatcher_.Drain(); }, std::chrono::seconds(5));
   }
+  static bool BothGot(const Peer& a, const Peer& b, std::string_view kind, std::size_t count) {
+    return a.Of(kind).size() == count && b.Of(kind).size() == count;
+  }
   static bool Send(Peer& peer, std::string_view kind, json payload = json::object()) {
     payload[std::string(protocol::kKindMember)] = std::string(kind);
     return peer.client.Send(payload.dump());
@@ -120,7 +123,7 @@ TEST_F(TlsTest, AMatchPlaysOverWssWithPeerAndHostVerified) {
   ASSERT_TRUE(Send(a, protocol::out::kFindMatch, find));
   ASSERT_TRUE(Until([&] { return a.Of(protocol::in::kSearchStarted).size() == 1; }));
   ASSERT_TRUE(Send(b, protocol::out::kFindMatch, find));
-  ASSERT_TRUE(Until([&] { return a.Of(protocol::in::kMatchFound).size() == 1 && b.Of(protocol::in::kMatchFound).size() == 1; }));
+  ASSERT_TRUE(Until([&] { return BothGot(a, b, protocol::in::kMatchFound, 1); }));
   EXPECT_EQ(a.Of(protocol::in::kMatchFound)[0]["gameId"], b.Of(protocol::in::kMatchFound)[0]["gameId"]);
 
   // Turns both ways, each reaching the other side with the next turn named.
@@ -128,13 +131,13 @@ TEST_F(TlsTest, AMatchPlaysOverWssWithPeerAndHostVerified) {
   for (std::size_t i = 0; i < turns.size(); ++i) {
     const std::string board = R"({"lastPutCard":)" + std::to_string(10 + i) + "}";
     ASSERT_TRUE(Send(*turns[i].first, protocol::out::kTurn, {{"board", board}}));
-    ASSERT_TRUE(Until([&] { return b.Of(protocol::in::kTurnPlayed).size() == i + 1 && a.Of(protocol::in::kTurnPlayed).size() == i + 1; }));
+    ASSERT_TRUE(Until([&] { return BothGot(a, b, protocol::in::kTurnPlayed, i + 1); }));
     EXPECT_EQ(b.Of(protocol::in::kTurnPlayed)[i]["gameData"], board);
     EXPECT_EQ(a.Of(protocol::in::kTurnPlayed)[i]["turn"], turns[i].second->userId);
   }
 
   ASSERT_TRUE(Send(b, protocol::out::kGameOver, {{"winnerId", guestB.userId}}));
-  ASSERT_TRUE(Until([&] { return a.Of(protocol::in::kGameComplete).size() == 1 && b.Of(protocol::in::kGameComplete).size() == 1; }));
+  ASSERT_TRUE(Until([&] { return BothGot(a, b, protocol::in::kGameComplete, 1); }));
   EXPECT_EQ(a.Of(protocol::in::kGameComplete)[0]["winnerId"], guestB.userId);
   EXPECT_TRUE(a.errors.empty() && b.errors.empty());
 }
