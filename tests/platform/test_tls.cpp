@@ -15,7 +15,10 @@
 
 #include "../../tools/testserver/protocol.h"
 #include "core/game_runtime.h"
+#include "core/player_data/player_data_manager.h"
 #include "online/rest/api_endpoints.h"
+#include "online/rest/api_manager.h"
+#include "online/socket/web_socket_handler.h"
 #include "platform/net/ca_file.h"
 #include "platform/net/http_client.h"
 #include "platform/net/main_thread_dispatcher.h"
@@ -261,11 +264,22 @@ TEST_F(TlsTest, TheOptionOverridesTheSceneValueAndEitherMakesTheServerTrusted) {
                   [&](bool success, const std::string& text) { reply.emplace(success, text); });
     ASSERT_TRUE(testsupport::PumpUntil([&] { return reply.has_value(); }, [&] { game.Tick(1.0f / 60.0f); }));
     EXPECT_EQ(reply->first, c.trusted) << reply->second;
-    if (c.trusted) {
-      EXPECT_TRUE(json::parse(reply->second).contains("accessToken")) << reply->second;
-    } else {
+    if (!c.trusted) {
       EXPECT_EQ(reply->second, online::kConnectionErrorMarker);
+      continue;
     }
+    // The socket trusts the same file: the new guest's wss connection opens.
+    const json guest = json::parse(reply->second);
+    ASSERT_TRUE(guest.contains("accessToken")) << reply->second;
+    core::PlayerDataManager::Instance->SetAccessToken(guest["accessToken"]);
+    online::ApiManager::instance->isUserLoggedIn = true;
+    auto* socket = online::WebSocketHandler::instance;
+    EXPECT_EQ(socket->socketUrl, "wss://127.0.0.1:" + std::to_string(server_->Port()) + "/ws");
+    socket->Connect();
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return socket->isSocketConnected; }, [&] { game.Tick(1.0f / 60.0f); }));
+    // The earlier rows' sockets may still be closing.
+    EXPECT_TRUE(testsupport::PumpUntil(
+        [&] { return server_->Control("state").at("connected") == json::array({guest["userId"]}); }, [] {}));
   }
 }
 
