@@ -253,6 +253,7 @@ void CardGameManager::RestoreAfterReconnect(const online::ReconnectData& data) {
   auto* screens = lobby::UiManager::instance;
   const std::string myId = MyUserId();
   StopCoroutine(countdownRoutine_);
+  util::LogInfo("CardGameManager: match ", data.gameId, " resumed after a reconnect");
 
   // 1. The kind of match.
   match->gameType = GameType::Cards;

@@ -218,6 +218,8 @@ class DiceGameManager : public engine::Component, public core::MatchMode {
   DiceBoardSaveData MoveRecord(int cell, bool removal) const;
   std::string RoleText() const;
 
+  // Online, our chip won: the game-over follows the move's message.
+  bool gameOverAfterMove_ = false;
   engine::RoutineHandle turnDecideRoutine_, turnDecideFinishRoutine_, layoutRoutine_, specialSoundRoutine_;
   core::MatchSubscriptions matchEvents_;
 };

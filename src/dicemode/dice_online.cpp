@@ -202,6 +202,7 @@ void DiceGameManager::RestoreAfterReconnect(const online::ReconnectData& data) {
   auto* screens = lobby::UiManager::instance;
   const std::string myId = MyUserId();
   ResetMatchValues();
+  util::LogInfo("DiceGameManager: match ", data.gameId, " resumed after a reconnect");
 
   // 1, 2. The kind of match, its table and its emblem (no experience again).
   match->gameType = GameType::Dice;

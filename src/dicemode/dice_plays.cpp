@@ -253,6 +253,11 @@ void DiceGameManager::PlaceChip(core::BordCard* cell, bool isMine, bool fromRemo
       bonusRollPending = false;
       if (online) {
         if (socket) socket->SendTurn(record);
+        if (gameOverAfterMove_ && socket) {
+          const auto* data = core::PlayerDataManager::Instance;
+          socket->SendGameOver(data ? data->userDetailData.id : std::string());
+        }
+        gameOverAfterMove_ = false;
       } else {
         match->PassTurnLocally();
       }

@@ -180,7 +180,9 @@ TEST(CardRelayedTurn, TheOpponentsMoveIsShownAndOurTurnStarts) {
     EXPECT_EQ(w.match->bufferTime, GameManager::kExtraTurnSeconds);
     EXPECT_EQ(w.cards->deskCards, (std::vector<int>{30, 31, 32}));
     EXPECT_EQ(w.cards->opponentHandCards, (std::vector<int>{40, 41, 42, 43, 44})) << "we are the player side";
-    if (c.owner != 0) EXPECT_EQ(w.match->lastPutPuck.get(), w.Cell(cell).coin.get());
+    if (c.owner != 0) {
+      EXPECT_EQ(w.match->lastPutPuck.get(), w.Cell(cell).coin.get());
+    }
   }
 }
 

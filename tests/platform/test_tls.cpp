@@ -15,6 +15,7 @@
 
 #include "../../tools/testserver/protocol.h"
 #include "core/game_runtime.h"
+#include "online/rest/api_endpoints.h"
 #include "platform/net/ca_file.h"
 #include "platform/net/http_client.h"
 #include "platform/net/main_thread_dispatcher.h"
@@ -218,15 +219,15 @@ TEST_F(TlsTest, TheOptionOverridesTheSceneValueAndEitherMakesTheServerTrusted) {
     const char* name;
     std::string option;
     std::string sceneValue;
-    net::HttpResultKind kind;
+    bool trusted;
   };
   const std::string ca = certificates_->CaFile();
   const std::string other = certificates_->OtherCaFile();
   const std::vector<Case> cases = {
-      {"neither: the system store", "", "", net::HttpResultKind::ConnectionError},
-      {"the option", ca, "", net::HttpResultKind::Success},
-      {"the scene value", "", ca, net::HttpResultKind::Success},
-      {"the option over the scene value", other, ca, net::HttpResultKind::ConnectionError},
+      {"neither: the system store", "", "", false},
+      {"the option", ca, "", true},
+      {"the scene value", "", ca, true},
+      {"the option over the scene value", other, ca, false},
   };
   const fs::path scene = fs::path(certificates_->Dir()) / "scene";
   fs::copy(core::ShippedAssetDir() + "/scene", scene, fs::copy_options::recursive);
@@ -249,14 +250,19 @@ TEST_F(TlsTest, TheOptionOverridesTheSceneValueAndEitherMakesTheServerTrusted) {
     options.caFile = c.option;
     std::vector<std::string> errors;
     ASSERT_TRUE(game.Start(options, errors)) << (errors.empty() ? "" : errors[0]);
-    std::optional<net::HttpResult> result;
-    net::HttpRequest request;
-    request.url = GuestUrl(*server_);
-    request.body = "{}";
-    request.callback = [&](const net::HttpResult& r) { result = r; };
-    game.http().Send(std::move(request));
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return result.has_value(); }, [&] { game.http().Pump(); }));
-    EXPECT_EQ(result->kind, c.kind) << result->error;
+    // Through the game's own REST client, at the address --server gave it.
+    auto* api = online::ApiEndpoints::instance;
+    ASSERT_NE(api, nullptr);
+    std::optional<std::pair<bool, std::string>> reply;
+    api->SendJson(api->baseUrl + api->generateGuest, "{}", false, false,
+                  [&](bool success, const std::string& text) { reply.emplace(success, text); });
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return reply.has_value(); }, [&] { game.Tick(1.0f / 60.0f); }));
+    EXPECT_EQ(reply->first, c.trusted) << reply->second;
+    if (c.trusted) {
+      EXPECT_TRUE(json::parse(reply->second).contains("accessToken")) << reply->second;
+    } else {
+      EXPECT_EQ(reply->second, online::kConnectionErrorMarker);
+    }
   }
 }
 
@@ -281,6 +287,22 @@ TEST(CaFileCheck, AcceptsPemCertificatesOnly) {
     } else {
       EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
     }
+  }
+}
+
+// A server that cannot serve what it was asked to does not start at all.
+TEST(TlsServerStart, NeedsALoadableCertificateWithItsOwnKey) {
+  const testsupport::TestCertificates certificates;
+  const std::vector<std::vector<std::string>> refused = {
+      {"--tls-cert", certificates.ServerCertFile()},
+      {"--tls-key", certificates.ServerKeyFile()},
+      {"--tls-cert", certificates.Dir() + "/none.pem", "--tls-key", certificates.ServerKeyFile()},
+      {"--tls-cert", certificates.ServerCertFile(), "--tls-key", certificates.WrongHostKeyFile()},
+      {"--tls-cert", certificates.ServerKeyFile(), "--tls-key", certificates.ServerKeyFile()},
+  };
+  for (const auto& args : refused) {
+    SCOPED_TRACE(args[0] + " " + args[1] + (args.size() > 2 ? " " + args[3] : ""));
+    EXPECT_THROW(testsupport::TestServerProcess{args}, std::runtime_error);
   }
 }
 
