@@ -658,7 +658,11 @@ Reply AccountStore::Handle(std::string_view operation, std::string_view suffix, 
     const std::string digest = TokenDigest(token);
     tokens_.erase(digest);
     if (database_) database_->DeleteToken(digest);
-    return Ok();
+    // A socket opened with the ended token must not outlive it.
+    Reply reply = Ok();
+    reply.endSocketsOf = account->id;
+    reply.onlyTokenDigest = digest;
+    return reply;
   }
   if (operation == "logOutAllDeviceUrl") {
     const std::string id = account->id;

@@ -27,6 +27,8 @@ struct Reply {
   // signed-in-elsewhere notice first.
   std::string endSocketsOf;
   std::string keepTokenDigest;
+  // Only the socket opened with this token (a plain log-out ends one device).
+  std::string onlyTokenDigest;
   bool tellElsewhere = false;
 };
 

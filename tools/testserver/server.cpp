@@ -205,7 +205,8 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
   std::optional<std::string> AuthorizeUpgrade(const Request& request, Response& refusal);
   // Closes the user's socket, unless it was opened with `keepTokenDigest`,
   // after sending `notice` when there is one; the hub hears the user left.
-  void EndSocket(const std::string& userId, const json& notice, int code, const std::string& keepTokenDigest = {});
+  void EndSocket(const std::string& userId, const json& notice, int code, const std::string& keepTokenDigest = {},
+                 const std::string& onlyTokenDigest = {});
   void Register(const std::shared_ptr<WsSession>& session);
   void Unregister(const WsSession* session);
   void SendTo(const std::string& userId, std::string text);
@@ -574,7 +575,7 @@ void Server::Impl::HandleRest(const Request& request, const std::string& path, c
   const Reply reply = accounts.Handle(operation, suffix, BearerToken(request), body);
   if (!reply.endSocketsOf.empty()) {
     const json notice = reply.tellElsewhere ? Kind(p::in::kSignedInElsewhere) : json();
-    EndSocket(reply.endSocketsOf, notice, kAccountEndedCode, reply.keepTokenDigest);
+    EndSocket(reply.endSocketsOf, notice, kAccountEndedCode, reply.keepTokenDigest, reply.onlyTokenDigest);
   }
   respond(JsonResponse(request, static_cast<http::status>(reply.status), reply.body));
 }
@@ -738,10 +739,11 @@ void Server::Impl::SendTo(const std::string& userId, std::string text) {
 }
 
 void Server::Impl::EndSocket(const std::string& userId, const json& notice, int code,
-                             const std::string& keepTokenDigest) {
+                             const std::string& keepTokenDigest, const std::string& onlyTokenDigest) {
   const auto it = sockets.find(userId);
   if (it == sockets.end()) return;
   if (!keepTokenDigest.empty() && it->second->TokenDigestOf() == keepTokenDigest) return;
+  if (!onlyTokenDigest.empty() && it->second->TokenDigestOf() != onlyTokenDigest) return;
   auto session = it->second;
   sockets.erase(it);
   if (notice.is_object()) session->Send(notice.dump());

@@ -142,6 +142,14 @@ void UiManager::RunBackAction(BackAction action) {
       FadeOut(spinScreen.get());
       break;
     case BackAction::CloseAccountConfirm:
+      // As its cancel button: the guest sign-out warning may have to bring
+      // back the blocked-account notice it covers.
+      if (popup && popup->negativeButton) {
+        popup->negativeButton->onClick.Invoke();
+        break;
+      }
+      clickAndClosePopup();
+      break;
     case BackAction::CloseFreeCoins:
     case BackAction::CloseQuit:
       clickAndClosePopup();
