@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "core/cards/card_value_table.h"
 
@@ -52,22 +51,20 @@ bool IsDeadBotCard(const core::GameBoard& board, int face, const std::vector<int
 }
 
 NearbyColliders::NearbyColliders(const engine::Physics& physics) {
-  // An unbounded sphere meets every collider: all of them, in the physics' order.
-  const auto all = physics.OverlapSphere({0, 0, 0}, std::numeric_limits<float>::infinity());
-  entries_.reserve(all.size());
-  positions_.reserve(all.size());
-  for (engine::CircleCollider2D* c : all) {
+  entries_.reserve(physics.Colliders().size());
+  for (engine::CircleCollider2D* c : physics.Colliders()) {
     // As the collider places its circle: offset and radius follow the scale.
-    const engine::Transform& t = c->transform();
-    const engine::Vec3 at = t.position();
-    const engine::Vec3 scale = t.lossyScale();
+    const engine::WorldPoses::Pose pose = poses_.Of(c->transform());
+    const engine::Vec3 at = pose.position, scale = pose.scale;
     const Entry entry{at.x + c->offset.x * scale.x, at.y + c->offset.y * scale.y, c->radius * std::abs(scale.x),
                       c->gameObject()};
     entries_.push_back(entry);
-    positions_.emplace(c->gameObject(), at);
     const int bit = engine::LayerMask(c->gameObject()->layer);
     auto layer = std::find_if(layers_.begin(), layers_.end(), [bit](const Layer& l) { return l.bit == bit; });
-    if (layer == layers_.end()) layer = layers_.insert(layers_.end(), Layer{bit, {}});
+    if (layer == layers_.end()) {
+      layer = layers_.insert(layers_.end(), Layer{bit, {}});
+      layer->entries.reserve(physics.Colliders().size());
+    }
     layer->entries.push_back(entry);
   }
 }
@@ -78,10 +75,7 @@ bool NearbyColliders::Near(const Entry& e, engine::Vec3 at) {
   return dx * dx + dy * dy <= r * r;
 }
 
-engine::Vec3 NearbyColliders::PositionOf(const core::BordCard& cell) const {
-  const auto known = positions_.find(cell.gameObject());
-  return known != positions_.end() ? known->second : cell.transform().position();
-}
+engine::Vec3 NearbyColliders::PositionOf(const core::BordCard& cell) const { return poses_.Position(cell.transform()); }
 
 int NearbyColliders::Count(const core::BordCard& cell, int layerMask) const {
   const engine::Vec3 at = PositionOf(cell);
