@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/cards/card_value_table.h"
+#include "cardmode/card_highlights.h"
 
 namespace bot {
 
@@ -17,9 +17,7 @@ bool Contains(const std::vector<int>& list, int value) {
 
 }  // namespace
 
-bool CellMatchesFace(const core::BordCard& cell, int face) {
-  return face >= 1 && (cell.CardIndex == face || cell.CardIndex == face + core::kFaceCount);
-}
+bool CellMatchesFace(const core::BordCard& cell, int face) { return cardmode::CellShowsFace(cell.CardIndex, face); }
 
 void SortBoard(const core::GameBoard& board, const std::vector<cardmode::UICardPropertyBot>& hand,
                CardTurnBoard& out) {
