@@ -50,6 +50,7 @@ bool IsDeadBotCard(const core::GameBoard& board, int face, const std::vector<int
 
 NearbyColliders::NearbyColliders(const engine::Physics& physics) {
   entries_.reserve(physics.Colliders().size());
+  std::size_t lastLayer = 0;
   for (engine::CircleCollider2D* c : physics.Colliders()) {
     // As the collider places its circle: offset and radius follow the scale.
     const engine::WorldPoses::Pose pose = poses_.Of(c->transform());
@@ -58,12 +59,15 @@ NearbyColliders::NearbyColliders(const engine::Physics& physics) {
                       c->gameObject()};
     entries_.push_back(entry);
     const int bit = engine::LayerMask(c->gameObject()->layer);
-    auto layer = std::find_if(layers_.begin(), layers_.end(), [bit](const Layer& l) { return l.bit == bit; });
-    if (layer == layers_.end()) {
-      layer = layers_.insert(layers_.end(), Layer{bit, {}});
-      layer->entries.reserve(physics.Colliders().size());
+    if (layers_.empty() || layers_[lastLayer].bit != bit) {
+      const auto known = std::find_if(layers_.begin(), layers_.end(), [bit](const Layer& l) { return l.bit == bit; });
+      lastLayer = static_cast<std::size_t>(known - layers_.begin());
+      if (known == layers_.end()) {
+        layers_.push_back(Layer{bit, {}});
+        layers_.back().entries.reserve(physics.Colliders().size());
+      }
     }
-    layer->entries.push_back(entry);
+    layers_[lastLayer].entries.push_back(entry);
   }
 }
 
@@ -139,8 +143,14 @@ CardPlay ChooseCardPlay(const core::GameBoard& board, const std::vector<cardmode
   }
 
   // Ordinary cards: the first two matching free cells of each hand card.
-  nearest.clear();
+  // Fresh records, keeping the lists' room from the last turn.
   nearest.resize(hand.size());
+  for (NearestObjsBotCard& record : nearest) {
+    record.Objs1.clear();
+    record.Objs2.clear();
+    record.boardCardFound1 = nullptr;
+    record.boardCardFound2 = nullptr;
+  }
   CardPlay best;
   std::size_t bestCount = 0;
   CardPlay firstMet;

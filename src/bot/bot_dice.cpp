@@ -70,24 +70,17 @@ bool BotPredicates::IsGamePlaying() {
   return match && match->Status == GameStatus::PLAYING;
 }
 
-std::vector<int> CountFourLines(const core::GameBoard& board, const std::vector<core::BordCard*>& candidates,
-                                int side) {
-  const core::BoardCells& cells = board.Cells();
-  std::vector<int> counts = board.CellNumbersOf(candidates);
-  for (int& n : counts) n = cells.CountFourLines(n, side);
-  return counts;
-}
-
 DiceTarget PickDiceTarget(const core::GameBoard& board, const std::vector<core::BordCard*>& candidates,
                           bool removal, const engine::Physics& physics, int playerLayer, int enemyLayer,
                           const std::function<int(int)>& drawIndex) {
   if (candidates.empty()) return {};
   int score = 0;
   if (!removal) {
+    const core::BoardCells& cells = board.Cells();
+    const std::vector<int> numbers = board.CellNumbersOf(candidates);
     for (const int side : {kComputerCode, kHumanCode}) {
-      const std::vector<int> fours = CountFourLines(board, candidates, side);
-      if (core::BordCard* best = Best(candidates, [&fours](std::size_t i) { return fours[i]; }, score))
-        return {best, false};
+      const auto fours = [&cells, &numbers, side](std::size_t i) { return cells.CountFourLines(numbers[i], side); };
+      if (core::BordCard* best = Best(candidates, fours, score)) return {best, false};
     }
   }
   // Each side's chip circles and each candidate's position are taken once
