@@ -253,6 +253,11 @@ void DiceGameManager::PlaceChip(core::BordCard* cell, bool isMine, bool fromRemo
       bonusRollPending = false;
       if (online) {
         if (socket) socket->SendTurn(record);
+        if (gameOverAfterMove_ && socket) {
+          const auto* data = core::PlayerDataManager::Instance;
+          socket->SendGameOver(data ? data->userDetailData.id : std::string());
+        }
+        gameOverAfterMove_ = false;
       } else {
         match->PassTurnLocally();
       }
@@ -368,13 +373,16 @@ void DiceGameManager::ShowOpponentRoll(const std::vector<int>& dice, bool show) 
     return;
   }
   const GameManager* match = GameManager::instance;
-  const bool online = match && IsOnline(*match);
+  // A roll frame that reaches us outside a dice match (a peer out of step) shows nothing.
+  if (!match || match->gameType != GameType::Dice) {
+    util::LogWarning("DiceGameManager: an opponent roll outside a dice match was dropped");
+    return;
+  }
+  const bool online = IsOnline(*match);
   opponentShownDice = {dice[0], dice[1]};
   if (show) {
     ShowDice(diceOpponent1.get(), diceOpponent2.get(), opponentShownDice);
-    if (online && opponentDisconnectRt && opponentDisconnectRt->gameObject()->activeSelf()) {
-      ShowConnectionBanner(false, true, true);
-    }
+    if (online) OpponentActed();
   }
   HideDice(dicePlayer1.get(), dicePlayer2.get());
   PlayClip(&core::SoundManager::diceRollClip);
