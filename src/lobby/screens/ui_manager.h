@@ -63,7 +63,7 @@ inline constexpr std::string_view kComputerDeclinedToast = "Your opponent has le
 inline constexpr std::string_view kChampionTableName = "Summit";
 inline constexpr std::string_view kWinVideoPlacement = "winDoubleCoins";
 inline constexpr std::string_view kGuestAuthType = "guest";
-inline constexpr std::string_view kDiceResultSortingLayer = "Default";
+inline constexpr std::string_view kDiceResultSortingLayer = "UI";
 inline constexpr int kWinCollectCoins = 100;
 // The result screen opens this long after the match is decided.
 inline constexpr double kResultScreenDelay = 2.0;
