@@ -110,7 +110,7 @@ void EmotManager::Awake() {
   // The first instance keeps the accessor.
   if (!instance) instance = this;
   RefreshSwitch();
-  ResetEmoteHistory();
+  EmotManager::ResetEmoteHistory();
 }
 
 void EmotManager::OnDestroy() {

@@ -195,6 +195,7 @@ void XPHandler::AddXp(int amount) {
 engine::Routine XPHandler::XpBarRoutine() {
   const float speed = std::clamp(2 * (targetXp - shownXp), 20.0f, 50.0f);
   while (true) {
+    co_await engine::NextFrame();
     const float step = speed * scene().time().deltaTime;
     shownXp = shownXp < targetXp ? std::min(targetXp, shownXp + step) : std::max(targetXp, shownXp - step);
     if (shownXp >= shownMaxXp && levelItems.size() > 1) {
@@ -217,7 +218,6 @@ engine::Routine XPHandler::XpBarRoutine() {
     if (xpHomeSlider) xpHomeSlider->SetValue(shownMaxXp > 0 ? shownXp / shownMaxXp : 0);
     WriteHomeBar(std::floor(shownXp), shownMaxXp);
     if (shownXp == targetXp) break;
-    co_await engine::NextFrame();
   }
   barRoutine.Reset();
 }

@@ -243,6 +243,8 @@ void UiManager::Win2XCoinCollect() {
 // ------------------------------------------------------------ home
 
 void UiManager::WinGoHome() {
+  // Read before the screen goes: a hidden screen hides its header too.
+  const bool won = winHeader && winHeader->activeSelf() && IsShowing(winScreen);
   RunVersionCheck(kVersionCheckDelay);
   if (auto* ads = MainAdManager::instance) ads->HideBanner();
   ResetMatchState();
@@ -265,7 +267,6 @@ void UiManager::WinGoHome() {
   if (footerScript) footerScript->GoToHome();
   if (auto* friends = online::FriendPanelHandler::instance) friends->RequestInbox();
 
-  const bool won = IsShowing(winHeader);
   if (won) SetPromptWinCount(GetPromptWinCount() + 1);
   HomePromptState state;
   state.won = won;
