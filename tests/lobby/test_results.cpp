@@ -7,6 +7,7 @@
 
 #include "cardmode/card_game_manager.h"
 #include "lobby/lobby_world.h"
+#include "lobby/screens/account_texts.h"
 #include "platform/engine/scene.h"
 #include "platform/util/random.h"
 
@@ -90,9 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "Level 5", true},
         // The server pays an online win; its balance is fetched.
         PayoutCase{"OnlineWin", OpponentType::vsPlayer, true, 0, {{0, true}}, "Level 8", true},
-        PayoutCase{"PracticeWin", OpponentType::vsComputer, true, 0, {}, "Computer", false},
+        PayoutCase{"PracticeWin", OpponentType::vsComputer, true, 0, {}, std::string(lobby::kPracticeLevelText), false},
         PayoutCase{"ComputerSeatedAsPlayerLoss", OpponentType::vsAI, false, 0, {{0, true}}, "Level 5", true},
-        PayoutCase{"PracticeLoss", OpponentType::vsComputer, false, 0, {{0, true}}, "Computer", false}),
+        PayoutCase{"PracticeLoss", OpponentType::vsComputer, false, 0, {{0, true}}, std::string(lobby::kPracticeLevelText), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Results, AComputerWhoseClockRunsOutLosesAndTheScreenOpens) {

@@ -105,7 +105,7 @@ TEST_P(ResultScreens, APracticeWinAndAStakeLossShowTheirScreens) {
   StartPractice(false);
   ui->ShowWin();
   game.Advance(2.2f);
-  ExpectOnScreen({"You win!", "Home", "Level 1", "Computer"});
+  ExpectOnScreen({"You win!", "Home", "Level 1", "Practice"});
   Shoot("result_win");
   ui->WinGoHome();
   game.Advance(0.5f);

@@ -12,6 +12,7 @@
 #include "dicemode/dice_game_manager.h"
 #include "lobby/progression/daily_challange_manager.h"
 #include "lobby/progression/xp_handler.h"
+#include "lobby/screens/account_texts.h"
 #include "lobby/screens/coin_effects.h"
 #include "lobby/screens/ui_manager.h"
 #include "bot/bot_player.h"
@@ -277,7 +278,7 @@ void UiManager::WriteResultLevels() {
   const auto* data = core::PlayerDataManager::Instance;
   switch (Opponent()) {
     case OpponentType::vsComputer:
-      winOpponentLevelText->text = kPracticeOpponentLevel;
+      winOpponentLevelText->text = kPracticeLevelText;
       break;
     case OpponentType::vsAI:
       winOpponentLevelText->text = LevelText(data ? data->opponentLevel : 0);

@@ -13,6 +13,7 @@
 #include "lobby/screens/coin_effects.h"
 #include "lobby/screens/ui_manager.h"
 #include "lobby/progression/xp_handler.h"
+#include "online/messages/wire_texts.h"
 #include "online/rest/api_manager.h"
 #include "online/social/friend_panel_handler.h"
 #include "online/socket/web_socket_handler.h"
@@ -271,7 +272,7 @@ void UiManager::WinGoHome() {
   HomePromptState state;
   state.won = won;
   state.promptWinCount = GetPromptWinCount();
-  state.guestAccount = data && !data->userDetailData.id.empty() && data->userDetailData.auth_type == kGuestAuthType;
+  state.guestAccount = data && !data->userDetailData.id.empty() && data->userDetailData.auth_type == online::kGuestAuthType;
   state.rated = data && data->GetHasRated() != 0;
   state.skipNextInterstitial = skipNextInterstitial;
   const HomePrompts prompts = ChooseHomePrompts(state, saveDataInts, rateShowWin);

@@ -113,6 +113,7 @@ void UiManager::Reflect(engine::Reflector& r) {
   r.Field("timerRedSprite", timerRedSprite);
   r.Field("userIdText", userIdText);
   r.Field("opponentSentFriendRequestAnim", opponentSentFriendRequestAnim);
+  ReflectAccountFields(r);
 }
 
 void UiManager::Awake() {
@@ -183,6 +184,7 @@ bool UiManager::CallMethod(std::string_view name, bool dryRun) {
     if (!dryRun) (this->*e.fn)();
     return true;
   }
+  if (CallAccountMethod(name, dryRun)) return true;
   return CallHomeMethod(name, dryRun) || CallResultMethod(name, dryRun);
 }
 
@@ -251,12 +253,6 @@ bool UiManager::ConsumeLeftFromPause() {
   return true;
 }
 
-// Filled by the settings and the account screens.
-void UiManager::ShowOpponentInfo() {}
-void UiManager::SettingSignOutClick() {}
-void UiManager::SettingContactUsClick() {}
-void UiManager::MailSupport() {}
-void UiManager::LogOutAllDevices() {}
 
 // ------------------------------------------------------------ settings toggles
 
