@@ -269,13 +269,14 @@ void MatchHub::BattleInvite(const std::string& userId, const json& message) {
   const std::string friendId = Text(message, p::member::kFriend);
   const std::string gameType = Text(message, p::member::kGameType);
   if (MatchOf(userId)) return SendError(userId, "Already in a running match");
-  if (!social_.AreFriends(userId, friendId)) return SendError(userId, "Only a friend can be invited");
   if (gameType != p::value::kCardGame && gameType != p::value::kDiceGame) return SendError(userId, "Unknown game type");
-  if (!connected_.contains(friendId) || MatchOf(friendId)) {
-    json unavailable = Kind(p::in::kFriendUnavailable);
-    unavailable["MESSAGE"] = "Your friend is not available";
-    return Send(userId, std::move(unavailable));
-  }
+  const auto unavailable = [&](const char* reason) {
+    json report = Kind(p::in::kFriendUnavailable);
+    report["MESSAGE"] = reason;
+    Send(userId, std::move(report));
+  };
+  if (!social_.AreFriends(userId, friendId)) return unavailable("Only a friend can be invited");
+  if (!connected_.contains(friendId) || MatchOf(friendId)) return unavailable("Your friend is not available");
   const std::string gameId = RandomHex(8);
   // One open invite per inviter: a new one replaces what was left open.
   BattleCancel(userId);
