@@ -677,14 +677,7 @@ Reply AccountStore::Handle(std::string_view operation, std::string_view suffix, 
   if (operation == "claimInboxRewardUrl") return ClaimReward(*account, body);
   if (operation == "reportUserUrl") return KeepReport(*account, body);
   if (operation == "suggestionSubmitUrl") return KeepSupportMessage(*account, body);
-  if (operation == "inboxRequestUrl" || operation == "findUsernameUrl") {
-    return Ok({{"data", json::array()}});
-  }
-  if (operation == "friendStatusUrl") {
-    return Ok({{"friendRequestSent", false}, {"alreadyFriends", false}});
-  }
-  // Friend answers: accepted.
-  return Ok();
+  return Fail(404, "no such operation");
 }
 
 }  // namespace testserver

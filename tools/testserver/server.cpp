@@ -24,6 +24,7 @@
 #include "database.h"
 #include "match_hub.h"
 #include "protocol.h"
+#include "social.h"
 
 namespace testserver {
 
@@ -170,7 +171,8 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
         accounts(this->options.signinKey,
                  this->options.dataDir.empty() ? nullptr : std::make_unique<Database>(this->options.dataDir)),
         versionMode(this->options.versionMode),
-        hub(accounts, [this](const std::string& userId, const json& message) { SendTo(userId, message.dump()); }) {
+        social(accounts),
+        hub(accounts, social, [this](const std::string& userId, const json& message) { SendTo(userId, message.dump()); }) {
     if (this->options.paths.empty()) this->options.paths = DefaultPaths();
     if (!this->options.tlsCertFile.empty() || !this->options.tlsKeyFile.empty()) LoadTls();
   }
@@ -222,6 +224,7 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
   json versionIntervals = DefaultIntervals();
   // Requests held unanswered by the hanging version mode, until a reset.
   std::vector<Responder> held;
+  Social social;
   MatchHub hub;
   std::map<std::string, std::shared_ptr<WsSession>> sockets;  // user id -> current socket
   std::map<std::string, Script> scripts;                      // by path
@@ -572,7 +575,8 @@ void Server::Impl::HandleRest(const Request& request, const std::string& path, c
   const json body = request.body().empty() ? json::object() : json::parse(request.body(), nullptr, false);
   if (!body.is_object()) return respond(Refusal(request, http::status::bad_request, "malformed JSON body"));
   if (operation == "versionUrl") return HandleVersion(request, respond);
-  const Reply reply = accounts.Handle(operation, suffix, BearerToken(request), body);
+  const Reply reply = Social::Handles(operation) ? social.Handle(operation, BearerToken(request), body)
+                                                 : accounts.Handle(operation, suffix, BearerToken(request), body);
   if (!reply.endSocketsOf.empty()) {
     const json notice = reply.tellElsewhere ? Kind(p::in::kSignedInElsewhere) : json();
     EndSocket(reply.endSocketsOf, notice, kAccountEndedCode, reply.keepTokenDigest, reply.onlyTokenDigest);
@@ -705,6 +709,12 @@ json Server::Impl::HandleControl(const std::string& path, const json& body) {
     state["success"] = true;
     return state;
   }
+  if (path == "/control/befriend") {
+    const std::string a = text("userId"), b = text("friendId");
+    if (a == b || !accounts.Find(a) || !accounts.Find(b)) return {{"success", false}, {"error", "two players needed"}};
+    social.Befriend(a, b);
+    return ok;
+  }
   if (path == "/control/requests") {
     return {{"success", true}, {"last", lastRequest}, {"counts", requestCounts}};
   }
@@ -773,6 +783,7 @@ void Server::Impl::Reset() {
   for (auto& respond : held) respond(std::nullopt);
   held.clear();
   hub.Reset();
+  social.Reset();
   accounts.Reset();
 }
 
