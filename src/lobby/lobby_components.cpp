@@ -2,6 +2,7 @@
 
 #include "lobby/screens/footer_navigation.h"
 #include "lobby/screens/scale_to_fit.h"
+#include "lobby/screens/support_screen_handler.h"
 #include "lobby/screens/ui_manager.h"
 #include "lobby/screens/update_lobby_script.h"
 #include "lobby/monetisation/ad_match_reports.h"
@@ -33,6 +34,7 @@ void RegisterLobbyComponents() {
   r.Register<DailyRewardManager>();
   r.Register<SpinWheelManager>();
   r.Register<StatisticScreenScript>();
+  r.Register<SupportScreenHandler>();
   r.Register<IAPManager>();
 }
 
