@@ -15,8 +15,8 @@ namespace online {
 
 // The reward type of a report's reward; every other type reads as support.
 inline constexpr std::string_view kReportRewardType = "report";
-inline constexpr std::string_view kReportRewardTitle = "Thanks for your report";
-inline constexpr std::string_view kSupportRewardTitle = "Thanks for your message";
+inline constexpr std::string_view kReportRewardTitle = "Report reward";
+inline constexpr std::string_view kSupportRewardTitle = "Feedback reward";
 // Only the first page is ever asked for.
 inline constexpr int kInboxPage = 1;
 inline constexpr int kInboxPageSize = 20;

@@ -124,9 +124,16 @@ void OpponentInfoReportScript::Place() {
   const bool onResult = screens && screens->winScreen && screens->winScreen->activeInHierarchy();
   const bool card = CardMatch();
   const engine::Transform* anchor = onResult ? rtWinRef.get() : card ? rtCardOpponentRef.get() : rtDiceOpponentRef.get();
-  // The card screen's avatar sits at the left: the frame hangs to the right
-  // of it, its body mirrored so the tail points back at the avatar.
-  const bool left = !onResult && card;
+  // Beside an avatar at the left the frame hangs to its right, the body
+  // mirrored so its tail points back at the avatar; that is the card
+  // screen's place, and any screen whose avatar stands in the left half.
+  bool left = !onResult && card;
+  if (anchor) {
+    const engine::Transform* canvas = frame;
+    while (canvas->parent() && canvas->parent()->isRect) canvas = canvas->parent();
+    const engine::Transform::Rect area = canvas->CanvasRect();
+    left = anchor->position().x < area.x + area.w / 2;
+  }
   frame->pivot = left ? engine::Vec2{0.1f, 1} : engine::Vec2{0.9f, 1};
   frame->anchorMin = frame->anchorMax = left ? engine::Vec2{0, 1} : engine::Vec2{1, 1};
   if (anchor) frame->SetPosition(anchor->position());
