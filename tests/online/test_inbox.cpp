@@ -179,6 +179,19 @@ TEST_F(Inbox, ThreeRewardsWithOneClaimedShowThreeRowsAndABadgeOfTwo) {
   EXPECT_FALSE(BadgeShown());
 }
 
+TEST_F(Inbox, EverySignInFetchesTheListWithoutTheLoader) {
+  Grant(30);
+  Grant(20);
+  ASSERT_EQ(online::InboxRewardManager::instance, inbox);
+  world->account->FetchPlayerData();
+  ASSERT_TRUE(world->Until([&] { return world->account->isLoadingSuccess; }));
+  ASSERT_TRUE(world->Until([&] { return world->http.InFlight() == 0; }));
+  EXPECT_EQ(inbox->fetches, std::vector<bool>{false});
+  EXPECT_TRUE(BadgeShown());
+  EXPECT_EQ(inbox->inboxCounterText->text, "2");
+  EXPECT_EQ(Rows().size(), 2u);
+}
+
 TEST_F(Inbox, AnEmptyInboxShowsTheNoticeAndNoBadge) {
   inbox->inboxCounterText->transform().parent()->gameObject()->SetActive(true);
   Fetch();
