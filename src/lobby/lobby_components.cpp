@@ -1,5 +1,6 @@
 #include "core/game_components.h"
 
+#include "lobby/screens/animator_bool_toggle.h"
 #include "lobby/screens/footer_navigation.h"
 #include "lobby/screens/scale_to_fit.h"
 #include "lobby/screens/support_screen_handler.h"
@@ -35,6 +36,7 @@ void RegisterLobbyComponents() {
   r.Register<SpinWheelManager>();
   r.Register<StatisticScreenScript>();
   r.Register<SupportScreenHandler>();
+  r.Register<AnimatorBoolToggle>();
   r.Register<IAPManager>();
 }
 

@@ -9,7 +9,9 @@
 
 #include "../../tools/testserver/protocol.h"
 #include "core/feedback/fade_screen_script.h"
+#include "lobby/screens/animator_bool_toggle.h"
 #include "lobby/screens/support_screen_handler.h"
+#include "platform/engine/animator.h"
 #include "online/messages/wire_texts.h"
 #include "online/social/opponent_info_report_script.h"
 #include "server_world.h"
@@ -162,6 +164,20 @@ TEST_F(Support, ARefusedMessageShowsOnlyTheMarkerToastsAndKeepsTheForm) {
     EXPECT_TRUE(screen->activeSelf());
   }
   EXPECT_TRUE(Kept().empty());
+}
+
+TEST_F(Support, AnExpandablePanelFlipsItsAnimatorsBoolAtEachPressWithAClick) {
+  engine::GameObject* panel = world->scene->CreateObject("Faq");
+  auto* animator = panel->AddComponent<engine::Animator>();
+  auto* toggle = panel->AddComponent<lobby::AnimatorBoolToggle>();
+  world->Frame();
+  const int clicks = world->Clicks();
+  for (bool expected : {true, false, true}) {
+    ASSERT_TRUE(toggle->CallMethod("Expand"));
+    EXPECT_EQ(toggle->expanded, expected);
+    EXPECT_EQ(animator->GetBool(std::string(lobby::kExpandedParameter)), expected);
+  }
+  EXPECT_EQ(world->Clicks(), clicks + 3);
 }
 
 }  // namespace
