@@ -2,6 +2,7 @@
 // badge, claims that take the server's balance, and claims that grant nothing.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -198,6 +199,19 @@ TEST_F(Inbox, AnEmptyInboxShowsTheNoticeAndNoBadge) {
   EXPECT_TRUE(Rows().empty());
   EXPECT_TRUE(world->Showing(inbox->noItemsFoundObj));
   EXPECT_FALSE(BadgeShown());
+}
+
+TEST_F(Inbox, TheServersPagesStartAtOneAndEndEmpty) {
+  Grant(10);
+  const std::pair<json, std::size_t> cases[] = {
+      {1, 1}, {-5, 1}, {2, 0}, {std::numeric_limits<long long>::max(), 0}};
+  for (const auto& [page, rewards] : cases) {
+    SCOPED_TRACE(page.dump());
+    const json body = {{online::member::kPage, page}, {online::member::kLimit, online::kInboxPageSize}};
+    const auto reply = server_->Post(std::string(protocol::DefaultPath("getRewardInboxUrl")), body.dump(), guest.token);
+    ASSERT_EQ(reply.status, 200u);
+    EXPECT_EQ(json::parse(reply.body).at("rewards").size(), rewards);
+  }
 }
 
 TEST_F(Inbox, AClaimTakesTheServersBalanceAndTheListFollowsWithTheLoader) {

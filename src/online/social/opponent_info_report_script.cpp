@@ -45,12 +45,14 @@ std::string ErrorOf(const std::string& reply) {
   return {};
 }
 
-}  // namespace
-
+// A person sits opposite in stake and friend matches; every other opponent
+// counts as the computer.
 bool AgainstPerson() {
   const auto* match = core::GameManager::instance;
   return match && match->currentOpponentType == core::OpponentType::vsPlayer;
 }
+
+}  // namespace
 
 OpponentInfoReportScript* OpponentInfoReportScript::instance = nullptr;
 

@@ -93,8 +93,4 @@ class OpponentInfoReportScript : public engine::Component {
   void ShowTab(bool info);
 };
 
-// Whether the running match is against a person (stake or friend match);
-// every other opponent counts as the computer.
-bool AgainstPerson();
-
 }  // namespace online
