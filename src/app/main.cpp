@@ -21,9 +21,11 @@
 #include "dicemode/dice_game_manager.h"
 #include "lobby/screens/ui_manager.h"
 #include "online/server_link.h"
+#include "platform/net/ca_file.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/scene_draw.h"
 #include "platform/render/sdl/sdl_audio.h"
+#include "platform/render/sdl/sdl_system_links.h"
 #include "platform/render/sdl/sdl_renderer.h"
 #include "platform/render/sdl/sdl_window.h"
 #include "platform/services/sign_in.h"
@@ -44,6 +46,7 @@ struct Options {
   int width = 540, height = 960;
   std::string practice;  // a practice match to start at launch: "cards" or "dice"
   std::string signinKey;  // the key file the sign-in stand-ins sign with
+  std::string caFile;     // the certificates the server is trusted through
 };
 
 int Fail(const std::string& message) {
@@ -196,6 +199,8 @@ int main(int argc, char** argv) {
   cli.add_option("--practice", o.practice, "Start a practice match at launch")->check(CLI::IsMember({"cards", "dice"}));
   cli.add_option("--server", o.server, "Game server to use, e.g. http://127.0.0.1:8480");
   cli.add_option("--signin-key", o.signinKey, "Key file (64 hex digits) the sign-in stand-ins sign with");
+  const CLI::Option* caFileOption =
+      cli.add_option("--ca-file", o.caFile, "PEM certificates to trust for https/wss instead of the system's");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -212,6 +217,10 @@ int main(int argc, char** argv) {
   }
   if (!o.server.empty() && !online::IsServerUrl(o.server)) {
     return Fail("--server " + o.server + " is no server address: give http://HOST[:PORT] or https://HOST[:PORT]");
+  }
+
+  if (caFileOption->count() > 0) {
+    if (const std::string problem = net::CheckCaFile(o.caFile); !problem.empty()) return Fail("--ca-file: " + problem);
   }
 
   if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
@@ -239,6 +248,7 @@ int main(int argc, char** argv) {
     if (!o.offscreen) {
       audio = render::SdlAudio::Create(core::ShippedAssetDir() + "/sounds.json", &error);
       if (!audio) return Fail(error);
+      render::InstallSystemLinks();
     }
   }
 
@@ -248,6 +258,7 @@ int main(int argc, char** argv) {
   ro.dataDir = o.dataDir;
   ro.seed = o.seed;
   ro.serverUrl = o.server;
+  ro.caFile = o.caFile;
   // A practice match at launch leaves the start-up and its sign-in out.
   ro.startup = o.practice.empty();
   ro.width = renderer ? renderer->Width() : o.width;
@@ -263,6 +274,7 @@ int main(int argc, char** argv) {
   if (o.practice == "dice" && !StartPracticeDice()) return Fail("the scene has no dice match to start");
 
   const int rc = o.headless ? RunHeadless(game, o) : RunWindow(game, o, *window, *renderer);
+  render::RemoveSystemLinks();
   renderer.reset();
   return rc;
 }

@@ -1,11 +1,9 @@
 #include "bot/bot_dice.h"
 
-#include <algorithm>
 #include <limits>
 #include <utility>
 
 #include "bot/bot_player.h"
-#include "core/board/sequence_rules.h"
 #include "core/bording_handler.h"
 #include "core/feedback/sound_manager.h"
 #include "core/match/game_manager.h"
@@ -73,27 +71,9 @@ bool BotPredicates::IsGamePlaying() {
 
 std::vector<int> CountFourLines(const core::GameBoard& board, const std::vector<core::BordCard*>& candidates,
                                 int side) {
-  // Each line is walked once; a candidate met on it is looked at there.
-  std::vector<std::pair<const core::BordCard*, size_t>> sorted;
-  sorted.reserve(candidates.size());
-  for (size_t i = 0; i < candidates.size(); ++i) sorted.emplace_back(candidates[i], i);
-  std::sort(sorted.begin(), sorted.end());
-  std::vector<int> counts(candidates.size(), 0);
-  const auto look = [](const engine::Ref<core::BordCard>& ref) {
-    const core::BordCard* cell = ref.get();
-    return cell ? core::LookAtCell(cell->CardIndex, cell->usedByMain, cell->isUsedInSequance) : core::CellLook{};
-  };
-  for (const auto* lines : {&board.verticleLine, &board.horizontalLine, &board.diagonalLine}) {
-    for (const core::EachLine& each : *lines) {
-      for (size_t p = 0; p < each.line.size(); ++p) {
-        const core::BordCard* cell = each.line[p].get();
-        const auto at = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(cell, size_t{0}));
-        for (auto it = at; it != sorted.end() && it->first == cell; ++it) {
-          if (core::LineMakesFour(each.line, p, side, look)) ++counts[it->second];
-        }
-      }
-    }
-  }
+  const core::BoardCells& cells = board.Cells();
+  std::vector<int> counts = board.CellNumbersOf(candidates);
+  for (int& n : counts) n = cells.CountFourLines(n, side);
   return counts;
 }
 

@@ -14,6 +14,11 @@ namespace cardmode {
 
 class CardGameManager;
 
+inline constexpr std::size_t kSequenceLength = 5;
+// More than a side can make before the match ends: a move makes at most a
+// few at once, and the second ends the match.
+inline constexpr std::size_t kMaxSequencesPerSide = 8;
+
 class BoardSocketData {
  public:
   int lastPutCard = 0;  // the cell's number; its negative for a removal
@@ -47,5 +52,11 @@ class BoardSocketData {
 
 // The local player's snapshot of the running match after its move.
 BoardSocketData BuildTurnSnapshot(const CardGameManager& cards, int lastPutCard, bool isJokerUsed);
+
+// Why a relayed snapshot does not fit a board of cellCount cells (a cell,
+// an owner code, a card or a sequence out of range); empty when it fits.
+// A snapshot that does not fit is dropped whole: applying part of it would
+// leave the two devices with different matches.
+std::string CheckTurnSnapshot(const BoardSocketData& data, std::size_t cellCount);
 
 }  // namespace cardmode

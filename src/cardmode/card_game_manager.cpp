@@ -268,40 +268,4 @@ void CardGameManager::UpdateTurnTimer(float time, bool mainPhase) {
   core::UpdateTurnTimer(playerTimerImage.get(), opponentTimerImage.get(), time, mainPhase);
 }
 
-void CardGameManager::ShowConnectionBanner(bool isDisconnect, bool show, bool animate) {
-  engine::Ref<CardGameManager> self(this);
-  core::ShowConnectionBanner(isDisconnect ? opponentDisconnectRt.get() : opponentReconnectRt.get(),
-                             isDisconnect ? opponentReconnectRt.get() : opponentDisconnectRt.get(), show, animate,
-                             {kBannerHidden, kBannerShown, kBannerSlideSeconds}, [self, isDisconnect] {
-                               if (!self) return;
-                               if (isDisconnect)
-                                 self->HideDisconnectBanner();
-                               else
-                                 self->HideReconnectBanner();
-                             });
-}
-
-void CardGameManager::ScheduleReconnectBannerHide() {
-  StopCoroutine(bannerHideRoutine);
-  bannerHideRoutine = StartCoroutine(ReconnectBannerHideRoutine());
-}
-
-engine::Routine CardGameManager::ReconnectBannerHideRoutine() {
-  co_await engine::Wait(kReconnectBannerSeconds);
-  ShowConnectionBanner(false, false, true);
-}
-
-void CardGameManager::HideDisconnectBanner() { core::HideBanner(opponentDisconnectRt.get()); }
-
-void CardGameManager::HideReconnectBanner() { core::HideBanner(opponentReconnectRt.get()); }
-
-void CardGameManager::ShowAddFriendButton(bool show) { core::ShowAddFriendButton(opponentAddFriendObj.get(), show); }
-
-void CardGameManager::ShowFriendRequestSent() { core::ShowFriendRequestSent(opponentAddFriendObj.get()); }
-
-// ------------------------------------------------------------ online
-
-void CardGameManager::ApplyTurnMessage(const online::TurnReceiveData&) {}
-void CardGameManager::RestoreAfterReconnect(const online::ReconnectData&) {}
-
 }  // namespace cardmode

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "cardmode/board_socket_data.h"
 #include "cardmode/ui_card_property.h"
 #include "core/board/game_board.h"
 #include "core/match/game_enums.h"
@@ -104,7 +105,9 @@ class CardGameManager : public engine::Component, public core::CardMatchMode {
   void HideReconnectBanner();
   void ShowAddFriendButton(bool show) override;
   virtual void ShowFriendRequestSent();
-  // Online: a move the server relayed, and the running match resumed after a lost connection.
+  // Online: a move the server relayed, and the running match resumed after
+  // a lost connection. A record with anything out of range is logged and
+  // dropped whole; so is a turn while no online card match runs.
   virtual void ApplyTurnMessage(const online::TurnReceiveData& message);
   virtual void RestoreAfterReconnect(const online::ReconnectData& data);
 
@@ -135,6 +138,10 @@ class CardGameManager : public engine::Component, public core::CardMatchMode {
  private:
   engine::Routine StartCountdownRoutine(core::OpponentType opponent);
   engine::Routine ReconnectBannerHideRoutine();
+  // The opponent's move of a relayed turn, on a cell the snapshot's checks passed.
+  void ShowOpponentMove(core::BordCard& cell, const BoardSocketData& data);
+  // Chips, sequences, pile and the last move of a checked snapshot on an empty board.
+  void RestoreBoard(const BoardSocketData& snapshot);
   std::vector<int> DealOfflineHand(bool avoidJacks);
 
   engine::RoutineHandle countdownRoutine_;

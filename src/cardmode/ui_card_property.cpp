@@ -106,6 +106,13 @@ void UiCardProperty::OnCardClick() {
   if (match->currentOpponentType == OpponentType::Replay || match->Status != GameStatus::PLAYING || !match->isMyTurn)
     return;
   if (isMarkedDead) return;
+  // Online the pile goes out with our move and comes back with its echo: a
+  // card drawn after the move, or by an exchange still under way when it
+  // was made, would be in our hand and in that pile at once.
+  if (match->currentOpponentType == OpponentType::vsPlayer &&
+      (match->isWePlacedCard || std::any_of(cards->playerHandCards.begin(), cards->playerHandCards.end(),
+                                            [](const auto& view) { return view && view->isMarkedDead; })))
+    return;
   cards->currentClickedCardIndex = CardIndex;
   if (auto* sound = core::SoundManager::Instance) sound->PlayEffect(sound->uiCardTap);
   cards->SelectHandCard(CardIndex);

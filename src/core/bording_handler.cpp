@@ -117,9 +117,17 @@ void BordingHandler::ShowHandPointers(const std::vector<engine::Vec3>& positions
   for (std::size_t i = 0; i < handObj.size(); ++i) {
     engine::GameObject* hand = handObj[i].get();
     if (!hand) continue;
-    if (i < shown) hand->transform().SetPosition(CanvasPointOf(*hand, positions[i]));
+    if (i < shown) {
+      hand->transform().SetPosition(CanvasPointOf(*hand, positions[i]));
+      hand->transform().localScale = {1, 1, 1};
+    }
     hand->SetActive(i < shown);
   }
+}
+
+void BordingHandler::ShowButtonPointer(engine::Vec3 position) {
+  ShowHandPointers({position});
+  if (!handObj.empty() && handObj.front()) handObj.front()->transform().localScale = {kButtonPointerScale, kButtonPointerScale, 1};
 }
 
 void BordingHandler::HideHandPointers() {

@@ -35,6 +35,9 @@ inline constexpr const char* kTutorialRaisedSortingLayer = "Top";
 inline constexpr int kTutorialCanvasOrder = 3;
 // While a pause or result screen covers the match; those screens draw above.
 inline constexpr int kTutorialCanvasCoveredOrder = 1;
+// A hand on a button is drawn at this scale: its 170-unit ring then rings
+// a 70-unit icon and stays clear of a label 54 units from the icon's centre.
+inline constexpr float kButtonPointerScale = 0.6f;
 
 // Where a tutorial pointer should point to reach the object: a world object's
 // position, or a UI object's position carried through the screen into the
@@ -102,6 +105,9 @@ class BordingHandler : public engine::Component {
   // Pointer hand i at world position i (see WorldPositionOf); positions
   // beyond the last hand are not shown, hands beyond the last position hide.
   virtual void ShowHandPointers(const std::vector<engine::Vec3>& positions);
+  // One hand on a button's icon, drawn small enough that its ring stays off
+  // the button's label.
+  virtual void ShowButtonPointer(engine::Vec3 position);
   virtual void HideHandPointers();
 
   // The buttons of the popup and of the tips.

@@ -28,6 +28,7 @@ struct RuntimeOptions {
   int width = 540, height = 960;
   engine::AudioBackend* audio = nullptr;  // null: recorded, silent
   std::string serverUrl;  // empty: the game server of the scene configuration
+  std::string caFile;     // empty: the certificates of the scene configuration
   // Run the start-up (splash, internet test, version check, sign-in) at
   // each scene load. The app does; tests that drive the scene without a
   // server leave it out.

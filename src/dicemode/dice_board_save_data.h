@@ -1,6 +1,7 @@
 #pragma once
 // The dice board as every online dice message carries it: the move, the
 // dice and the owner code of every cell.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,10 @@ class DiceBoardSaveData {
   // Every field, in the order above.
   void ToJson(util::Json& j) const;
 };
+
+// Why a relayed record does not fit a board of cellCount cells (the cell,
+// an owner code or a die out of range); empty when it fits. A record that
+// does not fit is dropped whole, so both devices keep the same board.
+std::string CheckBoardRecord(const DiceBoardSaveData& record, std::size_t cellCount);
 
 }  // namespace dicemode

@@ -26,9 +26,9 @@ void DiceGameManager::CheckGameEnd() {
     if (againstComputer) {
       if (screens) screens->ShowWin();
     } else if (IsOnline(*match)) {
-      auto* socket = online::WebSocketHandler::instance;
-      const auto* data = core::PlayerDataManager::Instance;
-      if (socket) socket->SendGameOver(data ? data->userDetailData.id : std::string());
+      // The server ends the match at the game-over and refuses what comes
+      // after it: the winning move goes out first (PlaceChip sends both).
+      gameOverAfterMove_ = true;
     }
   }
   // Online the loss waits for the server's game-complete message.

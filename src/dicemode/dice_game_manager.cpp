@@ -35,6 +35,10 @@ using core::GameType;
 using core::OpponentType;
 
 constexpr int kXpPerMatch = 10;
+// The tutorial steps whose popups only their own buttons move on.
+constexpr int kRollOffTipStep = 1;
+constexpr int kPlacedTipStep = 5;
+constexpr int kSpecialMoveTipStep = 6;
 constexpr double kTurnDecidePollSeconds = 0.2;
 constexpr double kTurnDecideShowSeconds = 3;
 constexpr double kRollButtonAfterPlaySeconds = 1;
@@ -147,6 +151,7 @@ void DiceGameManager::ResetMatchValues() {
   playerShownDice.clear();
   opponentShownDice.clear();
   isTurnDecideBordingShow = false;
+  gameOverAfterMove_ = false;
 }
 
 void DiceGameManager::StartGame() {
@@ -165,10 +170,13 @@ void DiceGameManager::StartGame() {
   // An unfinished tutorial that was left with a popup open (the roll-off,
   // the placed chip or the special-move tip) waits for a button that is no
   // longer shown, and the computer and the clock wait for the tutorial: it
-  // starts over with the next match against the computer.
+  // starts over with the next match against the computer. Left at the roll
+  // tip or the cell tip, the next match's roll and chip lead it on by
+  // themselves.
   if (tutorial && !online) {
     const int step = tutorial->GetDiceTutorialStep();
-    if (step > 0 && step < core::kDiceTutorialDoneStep) tutorial->SetDiceTutorialStep(0);
+    if (step == kRollOffTipStep || step == kPlacedTipStep || step == kSpecialMoveTipStep)
+      tutorial->SetDiceTutorialStep(0);
   }
 
   // 1. Table icon and pending experience: only a known stake table pays.
@@ -327,7 +335,11 @@ engine::Routine DiceGameManager::FinishTurnDecide(bool localStarts) {
     }
     tutorial->MoveTutorialPopup(0, -250);
     ShowBackdrop(3);
-    if (rollButton) tutorial->ShowHandPointers({core::WorldPositionOf(rollButton->transform())});
+    // On the dice icon: the button's centre is on its ROLL label.
+    if (rollButton) {
+      const engine::GameObject* icon = rollButton->FindChild("Icon");
+      tutorial->ShowButtonPointer(core::WorldPositionOf((icon ? icon : rollButton.get())->transform()));
+    }
   }
 
   co_await engine::Wait(kRollButtonAfterPlaySeconds);

@@ -183,7 +183,8 @@ class DiceGameManager : public engine::Component, public core::MatchMode {
   virtual void ScheduleReconnectBannerHide();
   // Online: a move the server relayed, the opponent's move after a 2 or 12
   // (its board record as JSON text), and the running match resumed after a
-  // lost connection.
+  // lost connection. A record with anything out of range is logged and
+  // dropped whole; so is a move while no online dice match runs.
   virtual void ApplyTurnMessage(const online::TurnReceiveData& message);
   virtual void ApplyOpponentBonusMove(const std::string& gameData);
   virtual void RestoreAfterReconnect(const online::ReconnectData& data);
@@ -194,6 +195,11 @@ class DiceGameManager : public engine::Component, public core::MatchMode {
 
  private:
   engine::Routine SpecialRollSoundRoutine(int sum);
+  engine::Routine ReconnectBannerHideRoutine();
+  // The opponent did something while the away banner shows: it is back.
+  void OpponentActed();
+  // Chips, the last chip, the dice and the sequences of a checked record on an empty board.
+  void RestoreBoard(const DiceBoardSaveData& record);
 
   void ResetMatchValues();
   void RecordMatchStart(const std::vector<int>& beginnerThrow, const std::vector<int>& otherThrow,
@@ -212,6 +218,8 @@ class DiceGameManager : public engine::Component, public core::MatchMode {
   DiceBoardSaveData MoveRecord(int cell, bool removal) const;
   std::string RoleText() const;
 
+  // Online, our chip won: the game-over follows the move's message.
+  bool gameOverAfterMove_ = false;
   engine::RoutineHandle turnDecideRoutine_, turnDecideFinishRoutine_, layoutRoutine_, specialSoundRoutine_;
   core::MatchSubscriptions matchEvents_;
 };

@@ -48,18 +48,6 @@ void ShowToast(std::string_view text) {
   if (auto* toasts = core::NotificationHandler::Instance) toasts->ShowToast(std::string(text));
 }
 
-// The board's cells as the dice rules read them, in board order.
-core::BoardCells PlainCells(const core::GameBoard& board) {
-  core::BoardCells plain;
-  plain.cells.reserve(board.allCards.size());
-  for (const auto& ref : board.allCards) {
-    const core::BordCard* cell = ref.get();
-    plain.cells.push_back(cell ? core::CellData{cell->CardIndex, cell->usedByMain, cell->isUsedInSequance}
-                               : core::CellData{kNoCell, 0, false});
-  }
-  return plain;
-}
-
 bool OverlayBlocksEffects() {
   if (auto* screens = lobby::UiManager::instance; screens && screens->IsPauseOpen()) return true;
   auto* popup = core::CommenPopup::Instance;
@@ -155,7 +143,7 @@ void DiceGameManager::HighlightMove() {
     return;
   }
   const int sum = PairSum(currentRoll);
-  const DiceOffer offer = OfferForRoll(PlainCells(*diceBoard), sum, OpponentCode(*match));
+  const DiceOffer offer = OfferForRoll(diceBoard->Cells(), sum, OpponentCode(*match));
   currentDiceType = offer.kind == OfferKind::Remove ? DiceType::Dice10 : DiceType::None;
   std::vector<engine::Vec3> positions;
   for (const int n : offer.cells) {
@@ -265,6 +253,11 @@ void DiceGameManager::PlaceChip(core::BordCard* cell, bool isMine, bool fromRemo
       bonusRollPending = false;
       if (online) {
         if (socket) socket->SendTurn(record);
+        if (gameOverAfterMove_ && socket) {
+          const auto* data = core::PlayerDataManager::Instance;
+          socket->SendGameOver(data ? data->userDetailData.id : std::string());
+        }
+        gameOverAfterMove_ = false;
       } else {
         match->PassTurnLocally();
       }
@@ -380,13 +373,16 @@ void DiceGameManager::ShowOpponentRoll(const std::vector<int>& dice, bool show) 
     return;
   }
   const GameManager* match = GameManager::instance;
-  const bool online = match && IsOnline(*match);
+  // A roll frame that reaches us outside a dice match (a peer out of step) shows nothing.
+  if (!match || match->gameType != GameType::Dice) {
+    util::LogWarning("DiceGameManager: an opponent roll outside a dice match was dropped");
+    return;
+  }
+  const bool online = IsOnline(*match);
   opponentShownDice = {dice[0], dice[1]};
   if (show) {
     ShowDice(diceOpponent1.get(), diceOpponent2.get(), opponentShownDice);
-    if (online && opponentDisconnectRt && opponentDisconnectRt->gameObject()->activeSelf()) {
-      ShowConnectionBanner(false, true, true);
-    }
+    if (online) OpponentActed();
   }
   HideDice(dicePlayer1.get(), dicePlayer2.get());
   PlayClip(&core::SoundManager::diceRollClip);

@@ -5,8 +5,8 @@ namespace dicemode {
 DiceOffer OfferForRoll(const core::BoardCells& board, int sum, int opponentCode) {
   DiceOffer offer;
   const auto collect = [&board, &offer](auto&& takes) {
-    for (std::size_t i = 0; i < board.cells.size(); ++i)
-      if (takes(board.cells[i])) offer.cells.push_back(static_cast<int>(i));
+    for (std::size_t i = 0; i < board.size(); ++i)
+      if (takes(board.cells()[i])) offer.cells.push_back(static_cast<int>(i));
   };
   if (sum == 11) {
     collect([](const core::CellData& c) { return c.owner == 0 && c.cardIndex != kNoCell; });

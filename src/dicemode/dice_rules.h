@@ -14,7 +14,7 @@ enum class OfferKind {
 };
 
 // A board entry whose cell object is gone; never offered.
-inline constexpr int kNoCell = -1;
+inline constexpr int kNoCell = core::kMissingCell;
 
 struct DiceOffer {
   std::vector<int> cells;  // in board order

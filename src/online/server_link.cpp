@@ -3,6 +3,9 @@
 #include "online/rest/api_endpoints.h"
 #include "online/socket/web_socket_handler.h"
 #include "online/startup/connection_tester.h"
+#include "platform/net/ca_file.h"
+#include "platform/net/http_client.h"
+#include "platform/net/websocket_client.h"
 #include "platform/util/log.h"
 
 namespace online {
@@ -52,12 +55,20 @@ std::string SocketUrlFor(const std::string& serverUrl, const std::string& config
 }
 
 void AttachServerLink(net::HttpClient* http, net::WebSocketClient* socket, const std::string& serverUrl,
-                      net::Reachability* reachability) {
+                      net::Reachability* reachability, const std::string& caFile) {
   ConnectionTester::SetReachability(reachability);
   auto* api = ApiEndpoints::instance;
   auto* handler = WebSocketHandler::instance;
   if (api) api->SetHttpClient(http);
   if (handler) handler->SetSocketClient(socket);
+  const std::string trusted = !caFile.empty() ? caFile : api ? api->caFile : std::string();
+  if (!trusted.empty()) {
+    // Told now: otherwise the first sign of a bad file is a failed connection.
+    if (const std::string problem = net::CheckCaFile(trusted); !problem.empty()) util::LogError(problem);
+    util::LogInfo("server certificates: ", trusted);
+  }
+  if (http) http->SetCaFile(trusted);
+  if (socket) socket->SetCaFile(trusted);
   if (serverUrl.empty()) return;
   const std::string socketUrl = SocketUrlFor(serverUrl, handler ? handler->socketUrl : std::string());
   if (socketUrl.empty()) {

@@ -111,6 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "--server http:// is no server address: give http://HOST[:PORT] or https://HOST[:PORT]"},
         BadInput{"ServerWithOnlyAPort", "--headless --frames 1 --server https://:8480/", "is no server address"},
         BadInput{"ServerOfAnotherScheme", "--headless --frames 1 --server ftp://h", "is no server address"},
+        BadInput{"CaFileMissing", "--headless --frames 1 --data-dir @/d --ca-file @/nowhere.pem",
+                 "--ca-file: cannot read the certificate file"},
+        BadInput{"CaFileWithoutCertificates", "--headless --frames 1 --data-dir @/d --ca-file @/a_file",
+                 "/a_file holds no PEM certificate"},
+        BadInput{"CaFileEmpty", "--headless --frames 1 --data-dir @/d --ca-file ''", "--ca-file: the certificate file name is empty"},
         BadInput{"ScreenshotWithoutRenderer", "--headless --frames 1 --data-dir @/d --screenshot @/x.png",
                  "--screenshot"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -77,13 +77,10 @@ inline std::vector<int> CardBoardLayout() {
 }
 
 inline core::BoardCells MakeBoardCells(int rows, int columns, const std::vector<int>& cards, int minDiagonal = 5) {
-  core::BoardCells b;
-  for (int card : cards) b.cells.push_back({card, 0, false});
-  GridLines g = MakeGridLines(rows, columns, minDiagonal);
-  b.horizontalLine = std::move(g.rows);
-  b.verticleLine = std::move(g.columns);
-  b.diagonalLine = std::move(g.diagonals);
-  return b;
+  std::vector<core::CellData> cells;
+  for (int card : cards) cells.push_back({card, 0, false});
+  const GridLines g = MakeGridLines(rows, columns, minDiagonal);
+  return core::BoardCells(std::move(cells), g.rows, g.columns, g.diagonals);
 }
 
 // A board object whose cells stand under it in board order, each with a

@@ -17,11 +17,10 @@ using boardtest::MakeBoardCells;
 // '2' chips of the two sides, 'A' and 'B' their chips already in a sequence.
 void Paint(core::BoardCells& board, std::string_view pattern, int firstCell = 0) {
   for (std::size_t i = 0; i < pattern.size(); ++i) {
-    core::CellData& c = board.cells[static_cast<std::size_t>(firstCell) + i];
     const char k = pattern[i];
-    c.cardIndex = k == 'F' ? 0 : 1 + static_cast<int>(i);
-    c.owner = (k == '1' || k == 'A') ? 1 : (k == '2' || k == 'B') ? 2 : 0;
-    c.inSequence = k == 'A' || k == 'B';
+    board.SetCell(firstCell + static_cast<int>(i), {k == 'F' ? 0 : 1 + static_cast<int>(i),
+                                                    (k == '1' || k == 'A') ? 1 : (k == '2' || k == 'B') ? 2 : 0,
+                                                    k == 'A' || k == 'B'});
   }
 }
 
@@ -76,15 +75,23 @@ INSTANTIATE_TEST_SUITE_P(
         // sequence starts after the first and keeps the second.
         RowCase{"SecondEarlierCellMovesTheRunPastTheFirst", "1A11A111..", {{2, 3, 4, 5, 6}}, {1}},
         // Five with one earlier cell inside are recorded before the next earlier cell is met.
-        RowCase{"SequenceRecordedBeforeTheNextEarlierCell", "11A11A....", {{0, 1, 2, 3, 4}}, {1}}),
+        RowCase{"SequenceRecordedBeforeTheNextEarlierCell", "11A11A....", {{0, 1, 2, 3, 4}}, {1}},
+        // A run reaching an earlier sequence takes its first cell and no more.
+        RowCase{"RunReachesAnEarlierSequence", "1111AAAAA.", {{0, 1, 2, 3, 4}}, {1}},
+        // An earlier cell in the middle of the run, then a second one: the
+        // run restarts after the first and keeps the second.
+        RowCase{"EarlierCellInTheMiddleThenAnother", "11A1A1111.", {{3, 4, 5, 6, 7}}, {1}},
+        // Two free cells side by side: the third cell of the run is free, so
+        // the record takes no owner from it.
+        RowCase{"ThirdCellFree", "11FF1.....", {{0, 1, 2, 3, 4}}, {0}}),
     [](const ::testing::TestParamInfo<RowCase>& info) { return std::string(info.param.name); });
 
 TEST(BoardScan, MarksCardCellsButNeverTheFreeCell) {
   core::BoardCells board = Row("F1111.....");
   ASSERT_EQ(board.ScanSequences().size(), 1u);
-  EXPECT_FALSE(board.cells[0].inSequence);
-  for (int n = 1; n <= 4; ++n) EXPECT_TRUE(board.cells[static_cast<std::size_t>(n)].inSequence) << n;
-  EXPECT_FALSE(board.cells[5].inSequence);
+  EXPECT_FALSE(board.Cell(0).inSequence);
+  for (int n = 1; n <= 4; ++n) EXPECT_TRUE(board.Cell(n).inSequence) << n;
+  EXPECT_FALSE(board.Cell(5).inSequence);
   // Scanning again finds nothing new.
   EXPECT_TRUE(board.ScanSequences().empty());
 }
@@ -92,7 +99,7 @@ TEST(BoardScan, MarksCardCellsButNeverTheFreeCell) {
 TEST(BoardScan, FreeCornerCompletesBothSidesInDifferentLines) {
   core::BoardCells board = MakeBoardCells(10, 10, boardtest::CardBoardLayout());
   Paint(board, "F1111", 0);  // row 0 from the free corner
-  for (int n : {10, 20, 30, 40}) board.cells[static_cast<std::size_t>(n)].owner = 2;  // column 0
+  for (int n : {10, 20, 30, 40}) board.SetOwner(n, 2);  // column 0
   const auto found = board.ScanSequences();
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0].cells, (std::vector<int>{0, 1, 2, 3, 4}));
@@ -103,9 +110,9 @@ TEST(BoardScan, FreeCornerCompletesBothSidesInDifferentLines) {
 
 TEST(BoardScan, ASequenceMayCrossAnEarlierOneInOneCell) {
   core::BoardCells board = MakeBoardCells(10, 10, boardtest::CardBoardLayout());
-  for (int n : {11, 12, 13, 14, 15}) board.cells[static_cast<std::size_t>(n)] = {n, 1, true};
+  for (int n : {11, 12, 13, 14, 15}) board.SetCell(n, {n, 1, true});
   // Column 3 from row 1 down: the earlier sequence's cell 13 and four new chips.
-  for (int n : {23, 33, 43, 53}) board.cells[static_cast<std::size_t>(n)].owner = 1;
+  for (int n : {23, 33, 43, 53}) board.SetOwner(n, 1);
   const auto found = board.ScanSequences();
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].cells, (std::vector<int>{13, 23, 33, 43, 53}));
@@ -114,9 +121,9 @@ TEST(BoardScan, ASequenceMayCrossAnEarlierOneInOneCell) {
 TEST(BoardScan, ANewSequenceNeverTakesCellsOfTwoEarlierOnes) {
   core::BoardCells board = MakeBoardCells(10, 10, boardtest::CardBoardLayout());
   // Earlier sequences of side 1 in rows 1 and 2 ...
-  for (int n : {11, 12, 13, 14, 15, 21, 22, 23, 24, 25}) board.cells[static_cast<std::size_t>(n)] = {n, 1, true};
+  for (int n : {11, 12, 13, 14, 15, 21, 22, 23, 24, 25}) board.SetCell(n, {n, 1, true});
   // ... and five side-1 chips down column 3 that hold a cell of each.
-  for (int n : {33, 43, 53}) board.cells[static_cast<std::size_t>(n)].owner = 1;
+  for (int n : {33, 43, 53}) board.SetOwner(n, 1);
   EXPECT_TRUE(board.ScanSequences().empty());
 }
 
@@ -155,7 +162,7 @@ TEST(BlockRule, TheBlockerIsTheCellsOwner) {
   // The same row seen from side 2's chip: side 1's split four.
   core::BoardCells board = Row("...11211..");
   EXPECT_TRUE(board.BlocksOpponentFour(5));
-  board.cells[5].owner = 1;
+  board.SetOwner(5, 1);
   EXPECT_FALSE(board.BlocksOpponentFour(5));
 }
 
@@ -163,17 +170,19 @@ TEST(FourLines, CountsEachLineOnceInAllThreeLists) {
   core::BoardCells board = MakeBoardCells(10, 10, boardtest::CardBoardLayout());
   // Side 2 around the empty cell 44: row 4 from the edge, column 4 from the
   // edge, and the diagonal through the free corner.
-  for (int n : {40, 41, 42, 43, 4, 14, 24, 34, 11, 22, 33}) board.cells[static_cast<std::size_t>(n)].owner = 2;
+  for (int n : {40, 41, 42, 43, 4, 14, 24, 34, 11, 22, 33}) board.SetOwner(n, 2);
   EXPECT_EQ(board.CountFourLines(44, 2), 3);
   EXPECT_EQ(board.CountFourLines(44, 1), 0);
   // A chip beyond 44 in the row keeps it one line, not two.
-  board.cells[45].owner = 2;
+  board.SetOwner(45, 2);
   EXPECT_EQ(board.CountFourLines(44, 2), 3);
 }
 
 TEST(FourLines, CellOnNoLineCountsNone) {
-  core::BoardCells board = Row("2222......");
-  board.cells.push_back({7, 0, false});  // a cell that no line lists
+  // Cell 10 stands on the board but no line lists it.
+  std::vector<core::CellData> cells(11, core::CellData{7, 0, false});
+  for (int n = 0; n < 4; ++n) cells[static_cast<std::size_t>(n)].owner = 2;
+  const core::BoardCells board(cells, {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}});
   EXPECT_EQ(board.CountFourLines(10, 2), 0);
   EXPECT_EQ(board.CountFourLines(4, 2), 1);
 }

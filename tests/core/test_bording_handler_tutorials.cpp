@@ -219,7 +219,8 @@ TEST_F(Tutorials, AFirstPracticeDiceMatchWalksThroughEveryStep) {
   ExpectLifted(*dice->dicePlayer1->gameObject(), tutorial->diceObjectCanvases);
   const std::vector<engine::Vec2> pointers = PointersOnScreen();
   ASSERT_EQ(pointers.size(), 1u);
-  EXPECT_TRUE(Near(pointers[0], UiOnScreen(*dice->rollButton))) << "the pointer is not on the roll button";
+  EXPECT_TRUE(Near(pointers[0], UiOnScreen(*dice->rollButton->FindChild("Icon"))))
+      << "the pointer is not on the roll button's dice";
 
   ASSERT_TRUE(AdvanceUntil([this] { return dice->rollButton->activeInHierarchy(); }, 3));
   ASSERT_TRUE(Tap(dice->rollButton.get()));

@@ -53,9 +53,11 @@ TEST(DiceGameEnd, AWinningChipWithATwoEndsTheMatchWithoutABonusRoll) {
     EXPECT_FALSE(w.dice->bonusRollPending);
     EXPECT_FALSE(w.dice->rollButton->activeSelf());
     if (opponent == OpponentType::vsPlayer) {
-      // After the roll, the game-over message, then the move as an ordinary turn.
-      EXPECT_EQ(w.socket->Kinds(), (std::vector<std::string>{"rolled", "gameOver", "turn"}));
-      EXPECT_EQ(w.socket->sent[1].text, "me");
+      // After the roll, the move as an ordinary turn, then the game-over
+      // message: the server ends the match at the game-over and would not
+      // relay a move after it, leaving the other device without the winning chip.
+      EXPECT_EQ(w.socket->Kinds(), (std::vector<std::string>{"rolled", "turn", "gameOver"}));
+      EXPECT_EQ(w.socket->sent[2].text, "me");
       EXPECT_EQ(w.screens->wins, 0);
     } else {
       EXPECT_EQ(w.screens->wins, 1);
@@ -76,7 +78,7 @@ TEST(DiceGameEnd, OneChipCompletingTwoLinesEndsTheMatchOnce) {
     EXPECT_EQ(w.match->mySequences.size(), 2u);
     EXPECT_EQ(w.match->Status, GameStatus::WIN);
     if (opponent == OpponentType::vsPlayer) {
-      EXPECT_EQ(w.socket->Kinds(), (std::vector<std::string>{"rolled", "gameOver", "turn"}));
+      EXPECT_EQ(w.socket->Kinds(), (std::vector<std::string>{"rolled", "turn", "gameOver"}));
     } else {
       EXPECT_EQ(w.screens->wins, 1);
     }

@@ -31,8 +31,9 @@ class DiceOffer : public ::testing::TestWithParam<OfferCase> {};
 
 TEST_P(DiceOffer, ForTheRollOfTheSideWhoseOpponentIsTwo) {
   const OfferCase& c = GetParam();
-  core::BoardCells board;
-  for (const Cell& cell : c.row) board.cells.push_back({cell.number, cell.owner, false});
+  std::vector<core::CellData> cells;
+  for (const Cell& cell : c.row) cells.push_back({cell.number, cell.owner, false});
+  const core::BoardCells board(std::move(cells));
   const dicemode::DiceOffer offer = dicemode::OfferForRoll(board, c.sum, 2);
   EXPECT_EQ(offer.cells, c.cells);
   EXPECT_EQ(offer.kind, c.kind);

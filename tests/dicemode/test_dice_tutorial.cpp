@@ -73,6 +73,31 @@ TEST(DiceTutorial, AMatchLeftWithAButtonPopupOpenStartsTheTutorialOver) {
   }
 }
 
+// Left at the roll tip (2, 3) or the cell tip (4), the tutorial goes on in
+// the next match: its roll and its chip bring the steps that follow, and
+// the popups' own buttons finish it.
+TEST(DiceTutorial, AMatchLeftAtARollOrCellTipGoesOnWhereItWas) {
+  for (int left : {2, 3, 4}) {
+    SCOPED_TRACE(left);
+    DiceWorld w({.realBot = true, .tutorial = true});
+    w.SetTutorialStep(left);
+    w.StartPractice();
+    EXPECT_EQ(w.TutorialStep(), left);
+    EXPECT_TRUE(w.tutorial->popups.empty()) << "no roll-off tip again";
+    w.PlayRollOff();
+    ASSERT_TRUE(w.match->isMyTurn);
+    w.Roll(2, 3);
+    EXPECT_EQ(w.TutorialStep(), 4);
+    core::TapCell(*w.Cell(16));
+    ASSERT_EQ(w.TutorialStep(), 5);
+    w.tutorial->PopUpOkClick();
+    EXPECT_EQ(w.TutorialStep(), 6);
+    w.tutorial->DiceSpecialMoveOkClick();
+    EXPECT_EQ(w.TutorialStep(), core::kDiceTutorialDoneStep);
+    EXPECT_TRUE(ComputerPlaysItsTurn(w));
+  }
+}
+
 TEST(DiceTutorial, OnlineMatchesLeaveTheTutorialAlone) {
   DiceWorld w({.tutorial = true});
   w.SetTutorialStep(5);

@@ -17,8 +17,6 @@ using core::OpponentType;
 class OpponentInfoScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    info = online::OpponentInfoReportScript::instance;
-    ASSERT_NE(info, nullptr);
     world.data->opponentName = "Milo";
     world.data->opponentLevel = 2;
   }
@@ -29,12 +27,23 @@ class OpponentInfoScene : public ::testing::Test {
     ASSERT_NE(button, nullptr);
     button->GetComponent<ui::Button>()->onClick.Invoke();
     world.Seconds(0.3f);
+    // The popup's accessor is there from its first showing.
+    info = online::OpponentInfoReportScript::instance;
+    ASSERT_NE(info, nullptr);
   }
   std::string Games() const { return info->matchesPlayedText->text; }
 
   lobbytest::LobbyWorld world;
   online::OpponentInfoReportScript* info = nullptr;
 };
+
+TEST_F(OpponentInfoScene, ThePracticeComputerHasNoProfile) {
+  world.SetTutorialsDone(true);
+  world.StartMatch(OpponentType::vsComputer, GameType::Cards);
+  world.Find("/GameplayCanvas/CardMatchScreen/OpponentBar/InfoButton")->GetComponent<ui::Button>()->onClick.Invoke();
+  world.Seconds(0.3f);
+  EXPECT_FALSE(world.ui->IsOpponentInfoOpen());
+}
 
 TEST_F(OpponentInfoScene, TheAvatarButtonsOpenItAndTheBackKeyClosesIt) {
   world.SetTutorialsDone(true);

@@ -104,10 +104,9 @@ class OpponentInfo : public ::testing::Test {
 
     engine::Scene& scene = *world->scene;
     engine::GameObject* root = scene.CreateObject("OpponentInfo");
-    info = root->AddComponent<online::OpponentInfoReportScript>();
-    info->popup = scene.CreateObject("Popup", root);
-    info->popup->SetActive(false);
-    engine::GameObject* body = info->popup.get();
+    engine::GameObject* body = scene.CreateObject("Popup", root);
+    body->SetActive(false);
+    info = body->AddComponent<online::OpponentInfoReportScript>();
     const auto text = [&](const char* name, engine::GameObject* parent) {
       return scene.CreateObject(name, parent)->AddComponent<ui::Text>();
     };
@@ -146,6 +145,12 @@ class OpponentInfo : public ::testing::Test {
   }
   void TearDown() override { world.reset(); }
 
+  // What the avatar button does: the popup shows (again).
+  void Show() {
+    info->gameObject()->SetActive(false);
+    info->gameObject()->SetActive(true);
+  }
+  bool Showing() const { return info->gameObject()->activeSelf(); }
   void Against(core::OpponentType opponent, core::GameType game) {
     world->match->currentOpponentType = opponent;
     world->match->gameType = game;
@@ -180,7 +185,7 @@ class OpponentInfo : public ::testing::Test {
     const auto before = world->http.InFlight();
     info->SubmitReportClick();
     if (world->http.InFlight() == before) return false;
-    return world->Until([&] { return world->http.InFlight() == 0 && !info->popup->activeSelf(); });
+    return world->Until([&] { return world->http.InFlight() == 0 && !Showing(); });
   }
   json KeptReports() { return server_->Control("kept", {{"userId", player.userId}}).at("reports"); }
 
@@ -193,8 +198,8 @@ class OpponentInfo : public ::testing::Test {
 std::unique_ptr<testsupport::TestServerProcess> OpponentInfo::server_;
 
 TEST_F(OpponentInfo, TheComputersNumbersStayForTheMatchAndAreDrawnAgainForTheNext) {
-  info->ShowPopup();
-  EXPECT_TRUE(info->popup->activeSelf());
+  Show();
+  EXPECT_TRUE(Showing());
   EXPECT_EQ(info->opponentNameText->text, "Rosa");
   EXPECT_EQ(info->opponentLevelText->text, std::string(online::kProfileLevelPrefix) + "4");
   EXPECT_EQ(info->opponentImage->sprite, "avatar:2");
@@ -207,24 +212,24 @@ TEST_F(OpponentInfo, TheComputersNumbersStayForTheMatchAndAreDrawnAgainForTheNex
   const auto first = Shown();
 
   info->CloseClick();
-  info->ShowPopup();
+  Show();
   EXPECT_EQ(Shown(), first) << "the same numbers at every showing of one match";
 
   // A new table: new numbers, drawn at the next showing.
   info->ClearCachedStatistics();
-  info->ShowPopup();
+  Show();
   EXPECT_NE(Shown(), first);
 }
 
 TEST_F(OpponentInfo, ADiceMatchHidesTheJackRowsAndACardMatchShowsThemAtZero) {
   Against(core::OpponentType::vsComputer, core::GameType::Dice);
-  info->ShowPopup();
+  Show();
   EXPECT_FALSE(JokerRowsShown());
   EXPECT_EQ(info->sequenceCountText->text, info->winText->text);
 
   info->ClearCachedStatistics();
   Against(core::OpponentType::vsAI, core::GameType::Cards);
-  info->ShowPopup();
+  Show();
   EXPECT_TRUE(JokerRowsShown());
   EXPECT_EQ(info->singleEyeJokerCountText->text, "0");
   EXPECT_EQ(info->doubleEyeJokerCountText->text, "0");
@@ -241,7 +246,7 @@ TEST_F(OpponentInfo, APersonsStatisticsComeFromTheServerAtEveryShowing) {
   world->data->opponentData.userId = opponent.userId;
   Against(core::OpponentType::vsPlayer, core::GameType::Dice);
 
-  info->ShowPopup();
+  Show();
   EXPECT_TRUE(info->loaderObj->activeSelf());
   EXPECT_FALSE(info->infoObj->activeSelf());
   info->HeaderClickReport();
@@ -259,14 +264,14 @@ TEST_F(OpponentInfo, APersonsStatisticsComeFromTheServerAtEveryShowing) {
   EXPECT_TRUE(info->reportObj->activeSelf());
   EXPECT_FALSE(info->infoObj->activeSelf());
   info->CloseClick();
-  info->ShowPopup();
+  Show();
   ASSERT_TRUE(world->Until([&] { return Requests("getPlayerStatisticsUrl") == 2 && !info->loaderObj->activeSelf(); }));
 }
 
 TEST_F(OpponentInfo, AFailedFetchShowsTheServersErrorAndKeepsTheTabsLocked) {
   world->data->opponentData.userId = "nobody";
   Against(core::OpponentType::vsPlayer, core::GameType::Cards);
-  info->ShowPopup();
+  Show();
   ASSERT_TRUE(world->Until([&] { return !world->Toast().empty(); }));
   EXPECT_EQ(world->Toast(), "no such user");
   EXPECT_TRUE(info->loaderObj->activeSelf());
@@ -295,13 +300,13 @@ TEST_F(OpponentInfo, TheReportNeedsAReasonAndMoreThanThirtyUnits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     world->toasts->text->text.clear();
-    info->ShowPopup();
+    Show();
     Report(c.reason ? std::vector<engine::Ref<ui::Toggle>>{info->toggleCheat} : std::vector<engine::Ref<ui::Toggle>>{},
            c.message);
     EXPECT_EQ(Submit(), c.sent);
     if (!c.sent) {
       EXPECT_EQ(world->Toast(), c.reason ? online::kMessageTooShortToast : online::kChooseReasonToast);
-      EXPECT_TRUE(info->popup->activeSelf()) << "a refused report keeps the popup";
+      EXPECT_TRUE(Showing()) << "a refused report keeps the popup";
     } else {
       EXPECT_EQ(world->Toast(), online::kReportThanksToast);
       EXPECT_EQ(KeptReports().back().at("text"), std::string(online::kReasonCheat) + ": " + c.message);
@@ -320,7 +325,7 @@ TEST_F(OpponentInfo, TheFirstReasonOnWinsInItsOrder) {
   };
   for (const auto& [on, reason] : cases) {
     SCOPED_TRACE(reason);
-    info->ShowPopup();
+    Show();
     Report(on, message);
     ASSERT_TRUE(Submit());
     EXPECT_EQ(KeptReports().back().at("text"), std::string(reason) + std::string(online::kReportSeparator) + message);
@@ -335,7 +340,7 @@ TEST_F(OpponentInfo, AReportNamesAPersonByIdAndTheComputerByItsName) {
   const std::string message = "kept leaving the table every single turn";
 
   Against(core::OpponentType::vsPlayer, core::GameType::Cards);
-  info->ShowPopup();
+  Show();
   Report({info->toggleInactivity}, message);
   ASSERT_TRUE(Submit());
   json kept = KeptReports().back();
@@ -343,7 +348,7 @@ TEST_F(OpponentInfo, AReportNamesAPersonByIdAndTheComputerByItsName) {
   EXPECT_EQ(kept.at("gameId"), "g-77");
 
   Against(core::OpponentType::vsAI, core::GameType::Dice);
-  info->ShowPopup();
+  Show();
   Report({info->toggleInactivity}, message);
   ASSERT_TRUE(Submit());
   kept = KeptReports().back();
@@ -369,11 +374,11 @@ TEST_F(OpponentInfo, AFailedReportClosesThePopupWithoutTheRawReply) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Script("reportUserUrl", c.status, c.body);
-    info->ShowPopup();
+    Show();
     Report({info->toggleOther}, "the name of this player is an insult to all");
     ASSERT_TRUE(Submit());
     EXPECT_EQ(world->Toast(), c.toast);
-    EXPECT_FALSE(info->popup->activeSelf());
+    EXPECT_FALSE(Showing());
   }
   EXPECT_TRUE(KeptReports().empty());
 }

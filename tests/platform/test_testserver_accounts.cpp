@@ -408,6 +408,7 @@ TEST_F(Accounts, ProfileChangesAreCheckedBeforeTheyAreKept) {
       {"spaces only", {{"name", "       "}}, false},
       {"empty", {{"name", ""}}, false},
       {"control character", {{"name", "line\nbreak"}}, false},
+      {"markup character", {{"name", "Ann <b>Lee"}}, false},
       {"negative avatar", {{"profile", -1}}, false},
       {"avatar not a number", {{"profile", "3"}}, false},
       {"another player's username", {{"new_username", takenUsername}}, false},
@@ -474,6 +475,9 @@ TEST_F(AccountSockets, DeletionLeavesNoWayBackWithTheOldToken) {
                                        .body);
   a.guest = {created.at("userId").get<std::string>(), created.at("accessToken").get<std::string>()};
   Connect(a);
+  EXPECT_EQ(Call("deleteAccpintUrl", {{"email", ""}, {"username", "someone-else"}}, a.guest.token).status, 403u)
+      << "a request naming another account deletes nothing";
+  ASSERT_EQ(AccountCount(), 1u);
   ASSERT_EQ(Call("deleteAccpintUrl", {{"email", ""}, {"username", "a-5"}}, a.guest.token).status, 200u);
   ASSERT_TRUE(Until([&] { return !a.closeCodes.empty(); })) << "its socket is closed";
   EXPECT_EQ(AccountCount(), 0u);

@@ -80,8 +80,9 @@ class InboxScreens : public ::testing::TestWithParam<std::pair<int, int>> {
     renderer->Present(list);
     EXPECT_TRUE(renderer->Screenshot("/tmp/chiprow_" + name + "_" + shape + ".png"));
   }
-  // A practice match of one mode, past its tutorial and playing.
-  void StartPractice(core::GameType type) {
+  // A match of one mode against the computer presented as a player, past
+  // its tutorial and playing.
+  void StartAgainstComputer(core::GameType type) {
     auto& prefs = game.prefs();
     prefs.SetInt(core::kCardTutorialStepKey, core::kCardTutorialDoneStep);
     prefs.SetInt(core::kDiceTutorialStepKey, core::kDiceTutorialDoneStep);
@@ -92,6 +93,8 @@ class InboxScreens : public ::testing::TestWithParam<std::pair<int, int>> {
     auto* match = core::GameManager::instance;
     for (int i = 0; i < 900 && match->Status != core::GameStatus::PLAYING; ++i) game.Advance(1.0f / 60);
     ASSERT_EQ(match->Status, core::GameStatus::PLAYING);
+    match->currentOpponentType = core::OpponentType::vsAI;
+    if (ui->winVsComputerContainer) ui->winVsComputerContainer->SetActive(false);
   }
 
   std::string shape;
@@ -159,12 +162,12 @@ TEST_P(InboxScreens, TheOpponentPopupShowsItsProfileAndReportTabs) {
   for (core::GameType type : {core::GameType::Cards, core::GameType::Dice}) {
     const std::string mode = type == core::GameType::Cards ? "cards" : "dice";
     SCOPED_TRACE(mode);
-    StartPractice(type);
-    auto* info = online::OpponentInfoReportScript::instance;
-    ASSERT_NE(info, nullptr);
-    info->ShowPopup();
+    StartAgainstComputer(type);
+    ui->GamePlayOpponentInfoClick();
     game.Advance(0.5f);
     ASSERT_TRUE(ui->IsOpponentInfoOpen());
+    auto* info = online::OpponentInfoReportScript::instance;
+    ASSERT_NE(info, nullptr);
     ExpectTexts({"Profile", "Report", "Matches played", "Best win streak"});
     Shoot("opponent_" + mode);
     info->HeaderClickReport();

@@ -117,6 +117,63 @@ TEST_F(ShippedAtlas, JacksCarryTheirEyeMarking) {
   EXPECT_GT(CountPixels(two, white), CountPixels(one, white)) << "the second open eye";
 }
 
+// Drawn small (a board cell in a tiny window), a card shows its rank big in
+// the middle: the corner label would be a few pixels tall. Larger, it keeps
+// the corner label.
+TEST_F(ShippedAtlas, SmallCardsDrawTheirRankBigInTheMiddle) {
+  const auto dark = [](render_test::Pixel p) { return p.a > 160 && p.r < 90 && p.g < 90 && p.b < 110; };
+  // Rows of ink from the top: where the first run starts, its height and
+  // where its ink sits across the card.
+  struct Run {
+    int start = -1, rows = 0;
+    double meanX = 0;
+  };
+  const auto firstRun = [&](const CairoSurface& s) {
+    const int w = cairo_image_surface_get_width(s.get()), h = cairo_image_surface_get_height(s.get());
+    const int stride = cairo_image_surface_get_stride(s.get());
+    const unsigned char* data = cairo_image_surface_get_data(s.get());
+    Run run;
+    double sumX = 0;
+    int inked = 0;
+    for (int y = 0; y < h; ++y) {
+      int inRow = 0;
+      for (int x = 0; x < w; ++x) {
+        const uint32_t p = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+        const int a = static_cast<int>(p >> 24);
+        if (a == 0) continue;
+        auto un = [a](uint32_t c) { return static_cast<int>(c * 255 / a); };
+        if (dark({un((p >> 16) & 0xff), un((p >> 8) & 0xff), un(p & 0xff), a})) {
+          ++inRow;
+          sumX += x;
+          ++inked;
+        }
+      }
+      if (inRow) {
+        if (!run.rows) run.start = y;
+        ++run.rows;
+      } else if (run.rows) {
+        break;
+      }
+    }
+    run.meanX = inked ? sumX / inked / w : 0;
+    return run;
+  };
+  for (const char* name : {"face:2", "card:2", "face:62"}) {
+    for (const auto [w, h] : {std::pair{20, 28}, std::pair{29, 40}}) {
+      CairoSurface s = atlas.Rasterize(name, w, h);
+      ASSERT_TRUE(s);
+      cairo_surface_flush(s.get());
+      const Run run = firstRun(s);
+      EXPECT_GE(run.rows, 8) << name << " at " << h << " px: the rank is too small to read";
+      EXPECT_GT(run.start, h / 10) << name << " at " << h << " px: the rank is in the corner";
+      EXPECT_NEAR(run.meanX, 0.5, 0.12) << name << " at " << h << " px: the rank is not in the middle";
+    }
+    CairoSurface big = atlas.Rasterize(name, 60, 84);
+    cairo_surface_flush(big.get());
+    EXPECT_LT(firstRun(big).start, 84 / 10) << name << ": a full-size card keeps its label in the corner";
+  }
+}
+
 TEST_F(ShippedAtlas, RadialFillKeepsTheSweptWedge) {
   CairoSurface full = atlas.Rasterize("shape:circle", 100, 100);
   CairoSurface quarter = atlas.Rasterize("shape:circle", 100, 100, 0.25);

@@ -33,6 +33,8 @@ const std::array<std::pair<const char*, const char*>, 3> kCounterAliases = {{
 }};
 
 constexpr std::size_t kMaxNameUnits = 15;
+// The characters the game refuses in a name, refused here too for clients that skip the check.
+constexpr std::string_view kForbiddenNameCharacters = "<>\"'`\\/&;|{}[]$%^*=+~#";
 constexpr std::size_t kMaxEmailLength = 254;
 constexpr const char* kGuestCounter = "guests";
 constexpr std::size_t kMaxMessageLength = 4000;
@@ -333,7 +335,9 @@ std::optional<std::string> AccountStore::ApplyProfile(Account& account, const js
     const std::size_t units = Utf16Units(name);
     if (units == 0 || units > kMaxNameUnits) return "the name must have 1 to 15 characters";
     if (name.find_first_not_of(' ') == std::string::npos) return "the name must not be only spaces";
-    if (std::any_of(name.begin(), name.end(), [](unsigned char c) { return c < ' ' || c == 0x7f; })) {
+    if (std::any_of(name.begin(), name.end(), [](unsigned char c) {
+          return c < ' ' || c == 0x7f || kForbiddenNameCharacters.find(static_cast<char>(c)) != std::string_view::npos;
+        })) {
       return "the name holds a character that is not allowed";
     }
     newName = name;
@@ -640,6 +644,10 @@ Reply AccountStore::Handle(std::string_view operation, std::string_view suffix, 
   if (operation == "emailVerifyOtpSendUrl") return SendCode(body);
   if (operation == "emailVerifyOtpVerifyUrl") return VerifyEmail(*account, body);
   if (operation == "deleteAccpintUrl") {
+    // The request names the account it means; a stale or mixed-up one deletes nothing.
+    if (body.contains(p::member::kUsername) && Text(body, p::member::kUsername) != account->username) {
+      return Fail(403, "the account to delete is not the signed-in one");
+    }
     const std::string id = account->id;
     RevokeTokensOf(id);
     accounts_.erase(id);

@@ -16,14 +16,16 @@ namespace {
 
 void Usage() {
   std::cerr << "usage: chiprow_testserver [--port N] [--paths FILE] [--ping-interval-ms N] [--signin-key FILE]\n"
-               "                          [--data-dir DIR] [--version-mode MODE]\n"
+               "                          [--data-dir DIR] [--version-mode MODE] [--tls-cert FILE --tls-key FILE]\n"
                "  --port N              port on 127.0.0.1, 0 (default) for any free one\n"
                "  --paths FILE          JSON object of REST operation name -> path\n"
                "  --ping-interval-ms N  time between the server's socket pings (default 2000)\n"
                "  --signin-key FILE     64 hex digits that verify the sign-in stand-ins' identity tokens;\n"
                "                        without it provider sign-ins are refused\n"
                "  --data-dir DIR        keep accounts and tokens in DIR/testserver.sqlite (default: memory only)\n"
-               "  --version-mode MODE   version reply: ok (default), refused, maintenance, 408, 500 or hang\n";
+               "  --version-mode MODE   version reply: ok (default), refused, maintenance, 408, 500 or hang\n"
+               "  --tls-cert FILE       PEM certificate chain; with --tls-key the port also serves https and wss\n"
+               "  --tls-key FILE        PEM private key of the certificate\n";
 }
 
 }  // namespace
@@ -55,6 +57,10 @@ int main(int argc, char** argv) {
         if (!testserver::IsVersionMode(options.versionMode)) {
           throw std::invalid_argument("unknown version mode " + options.versionMode);
         }
+      } else if (arg == "--tls-cert" && hasValue) {
+        options.tlsCertFile = argv[++i];
+      } else if (arg == "--tls-key" && hasValue) {
+        options.tlsKeyFile = argv[++i];
       } else if (arg == "--help" || arg == "-h") {
         Usage();
         return EXIT_SUCCESS;

@@ -1,10 +1,14 @@
 #include "server.h"
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/core/detect_ssl.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -14,6 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 
 #include "accounts.h"
 #include "database.h"
@@ -167,6 +172,19 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
         versionMode(this->options.versionMode),
         hub(accounts, [this](const std::string& userId, const json& message) { SendTo(userId, message.dump()); }) {
     if (this->options.paths.empty()) this->options.paths = DefaultPaths();
+    if (!this->options.tlsCertFile.empty() || !this->options.tlsKeyFile.empty()) LoadTls();
+  }
+
+  void LoadTls() {
+    if (options.tlsCertFile.empty() || options.tlsKeyFile.empty()) {
+      throw std::runtime_error("TLS needs both a certificate and a key file");
+    }
+    tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+    beast::error_code ec;
+    tls->use_certificate_chain_file(options.tlsCertFile, ec);
+    if (ec) throw std::runtime_error("cannot load the certificate " + options.tlsCertFile + ": " + ec.message());
+    tls->use_private_key_file(options.tlsKeyFile, asio::ssl::context::pem, ec);
+    if (ec) throw std::runtime_error("cannot load the key " + options.tlsKeyFile + ": " + ec.message());
   }
 
   void Listen() {
@@ -197,6 +215,7 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
   asio::io_context& io;
   tcp::acceptor acceptor;
   ServerOptions options;
+  std::unique_ptr<asio::ssl::context> tls;  // null: plain connections only
   AccountStore accounts;
   std::string versionMode;
   json versionIntervals = DefaultIntervals();
@@ -213,22 +232,39 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
   bool refuseUpgrade = false;
 };
 
-class WsSession : public std::enable_shared_from_this<WsSession> {
+// A socket of one user, over TCP or TLS; the registry holds it by this base.
+class WsSession {
  public:
-  WsSession(tcp::socket socket, Server::Impl& server, std::string userId, std::string tokenDigest)
-      : ws_(std::move(socket)),
-        pingTimer_(ws_.get_executor()),
-        server_(server),
-        userId_(std::move(userId)),
-        tokenDigest_(std::move(tokenDigest)) {}
+  WsSession(std::string userId, std::string tokenDigest)
+      : userId_(std::move(userId)), tokenDigest_(std::move(tokenDigest)) {}
+  virtual ~WsSession() = default;
 
   const std::string& UserId() const { return userId_; }
   const std::string& TokenDigestOf() const { return tokenDigest_; }
 
+  virtual void Send(std::string text) = 0;
+  // Closes after the frames already queued; the session no longer counts for
+  // its user (the caller has already updated the registry).
+  virtual void CloseWith(int code, std::string reason) = 0;
+
+ private:
+  std::string userId_;
+  std::string tokenDigest_;  // of the access token the socket was opened with
+};
+
+template <class Next>
+class WsSessionOn final : public WsSession, public std::enable_shared_from_this<WsSessionOn<Next>> {
+ public:
+  WsSessionOn(Next stream, Server::Impl& server, std::string userId, std::string tokenDigest)
+      : WsSession(std::move(userId), std::move(tokenDigest)),
+        ws_(std::move(stream)),
+        pingTimer_(ws_.get_executor()),
+        server_(server) {}
+
   void Start(Request request) {
     ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
     ws_.read_message_max(kMaxSocketMessage);
-    ws_.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
+    ws_.async_accept(request, [self = this->shared_from_this()](beast::error_code ec) {
       if (ec) return;
       self->server_.Register(self);
       self->SchedulePing();
@@ -236,15 +272,13 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
     });
   }
 
-  void Send(std::string text) {
+  void Send(std::string text) override {
     if (closing_) return;
     queue_.push_back(std::move(text));
     if (!writing_) DoWrite();
   }
 
-  // Closes after the frames already queued; the session no longer counts for
-  // its user (the caller has already updated the registry).
-  void CloseWith(int code, std::string reason) {
+  void CloseWith(int code, std::string reason) override {
     if (closing_) return;
     closing_ = true;
     detached_ = true;
@@ -257,7 +291,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
  private:
   void SchedulePing() {
     pingTimer_.expires_after(server_.options.pingInterval);
-    pingTimer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+    pingTimer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
       if (ec || self->closing_) return;
       if (!self->server_.silencePings) {
         self->Send(json{{std::string(p::kKindMember), std::string(p::in::kServerPing)}}.dump());
@@ -267,7 +301,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   }
 
   void DoRead() {
-    ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+    ws_.async_read(buffer_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
   }
 
   void OnRead(beast::error_code ec) {
@@ -282,7 +316,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
     if (!detached_) {
       const json message = json::parse(text, nullptr, false);
       if (message.is_object()) {
-        server_.hub.OnMessage(userId_, message);
+        server_.hub.OnMessage(UserId(), message);
       } else {
         Send(json{{std::string(p::kKindMember), std::string(p::in::kServerError)},
                   {"error", "Every message must be one JSON object"}}
@@ -295,7 +329,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   void DoWrite() {
     writing_ = true;
     ws_.text(true);
-    ws_.async_write(asio::buffer(queue_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+    ws_.async_write(asio::buffer(queue_.front()), [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
       self->writing_ = false;
       if (ec) return;
       self->queue_.pop_front();
@@ -308,14 +342,12 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   }
 
   void DoClose() {
-    ws_.async_close(closeReason_, [self = shared_from_this()](beast::error_code) {});
+    ws_.async_close(closeReason_, [self = this->shared_from_this()](beast::error_code) {});
   }
 
-  websocket::stream<beast::tcp_stream> ws_;
+  websocket::stream<Next> ws_;
   asio::steady_timer pingTimer_;
   Server::Impl& server_;
-  std::string userId_;
-  std::string tokenDigest_;  // of the access token the socket was opened with
   beast::flat_buffer buffer_;
   std::deque<std::string> queue_;
   websocket::close_reason closeReason_;
@@ -324,17 +356,34 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   bool detached_ = false;
 };
 
-class HttpSession : public std::enable_shared_from_this<HttpSession> {
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+
+// One connection's requests, over TCP or TLS, until it is upgraded or closed.
+template <class Stream>
+class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
  public:
-  HttpSession(tcp::socket socket, std::shared_ptr<Server::Impl> server)
-      : stream_(std::move(socket)), server_(std::move(server)) {}
+  static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
+
+  // `buffer` holds what was read while telling TLS from plain HTTP.
+  HttpSession(Stream stream, std::shared_ptr<Server::Impl> server, beast::flat_buffer buffer)
+      : stream_(std::move(stream)), server_(std::move(server)), buffer_(std::move(buffer)) {}
+
+  void Handshake() {
+    beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(30));
+    stream_.async_handshake(asio::ssl::stream_base::server, buffer_.data(),
+                            [self = this->shared_from_this()](beast::error_code ec, std::size_t used) {
+                              if (ec) return self->Close();
+                              self->buffer_.consume(used);
+                              self->Run();
+                            });
+  }
 
   void Run() {
     parser_.emplace();
     parser_->body_limit(kMaxRequestBody);
-    stream_.expires_after(std::chrono::seconds(60));
+    beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(60));
     http::async_read(stream_, buffer_, *parser_,
-                     [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+                     [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
   }
 
  private:
@@ -345,9 +394,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       Response refusal;
       if (PathOf(request) == p::kSocketPath) {
         if (auto user = server_->AuthorizeUpgrade(request, refusal)) {
-          stream_.expires_never();
-          auto session = std::make_shared<WsSession>(stream_.release_socket(), *server_, *user,
-                                                     TokenDigest(BearerToken(request)));
+          beast::get_lowest_layer(stream_).expires_never();
+          const std::string digest = TokenDigest(BearerToken(request));
+          auto session = std::make_shared<WsSessionOn<Stream>>(std::move(stream_), *server_, *user, digest);
           session->Start(std::move(request));
           return;
         }
@@ -357,30 +406,69 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       refusal.keep_alive(false);
       return Write(std::move(refusal));
     }
-    server_->HandleHttp(std::move(request), [self = shared_from_this()](std::optional<Response> response) {
-      if (!response) return self->Shutdown();
-      self->Write(std::move(*response));
-    });
+    server_->HandleHttp(std::move(request),
+                        [self = this->shared_from_this()](std::optional<Response> response) {
+                          if (!response) return self->Shutdown();
+                          self->Write(std::move(*response));
+                        });
   }
 
   void Write(Response response) {
     auto shared = std::make_shared<Response>(std::move(response));
-    http::async_write(stream_, *shared, [self = shared_from_this(), shared](beast::error_code ec, std::size_t) {
-      if (ec || !shared->keep_alive()) return self->Shutdown();
-      self->Run();
-    });
+    http::async_write(stream_, *shared,
+                      [self = this->shared_from_this(), shared](beast::error_code ec, std::size_t) {
+                        if (ec || !shared->keep_alive()) return self->Shutdown();
+                        self->Run();
+                      });
   }
 
   void Shutdown() {
-    beast::error_code ignored;
-    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
-    stream_.close();
+    if constexpr (kTls) {
+      beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(5));
+      stream_.async_shutdown([self = this->shared_from_this()](beast::error_code) { self->Close(); });
+    } else {
+      beast::error_code ignored;
+      stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+      Close();
+    }
   }
 
-  beast::tcp_stream stream_;
+  void Close() { beast::get_lowest_layer(stream_).close(); }
+
+  Stream stream_;
   std::shared_ptr<Server::Impl> server_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
+};
+
+// With a certificate the port speaks TLS and plain HTTP alike: the first
+// bytes of a connection tell which.
+class DetectSession : public std::enable_shared_from_this<DetectSession> {
+ public:
+  DetectSession(tcp::socket socket, std::shared_ptr<Server::Impl> server)
+      : stream_(std::move(socket)), server_(std::move(server)) {}
+
+  void Run() {
+    stream_.expires_after(std::chrono::seconds(30));
+    beast::async_detect_ssl(stream_, buffer_, [self = shared_from_this()](beast::error_code ec, bool tls) {
+      if (ec) return;
+      if (tls) {
+        auto& context = *self->server_->tls;
+        std::make_shared<HttpSession<TlsStream>>(TlsStream(std::move(self->stream_), context), self->server_,
+                                                 std::move(self->buffer_))
+            ->Handshake();
+      } else {
+        std::make_shared<HttpSession<beast::tcp_stream>>(std::move(self->stream_), self->server_,
+                                                         std::move(self->buffer_))
+            ->Run();
+      }
+    });
+  }
+
+ private:
+  beast::tcp_stream stream_;
+  std::shared_ptr<Server::Impl> server_;
+  beast::flat_buffer buffer_;
 };
 
 void Server::Impl::Accept() {
@@ -390,12 +478,17 @@ void Server::Impl::Accept() {
       // Small frames go out at once: the relay is what latency is measured through.
       beast::error_code ignored;
       socket.set_option(tcp::no_delay(true), ignored);
-      std::make_shared<HttpSession>(std::move(socket), self)->Run();
+      if (self->tls) {
+        std::make_shared<DetectSession>(std::move(socket), self)->Run();
+      } else {
+        std::make_shared<HttpSession<beast::tcp_stream>>(beast::tcp_stream(std::move(socket)), self,
+                                                         beast::flat_buffer())
+            ->Run();
+      }
     }
     self->Accept();
   });
 }
-
 std::optional<std::string> Server::Impl::AuthorizeUpgrade(const Request& request, Response& refusal) {
   if (refuseUpgrade) {
     refusal = Refusal(request, http::status::forbidden, "socket upgrades are switched off");

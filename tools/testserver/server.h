@@ -1,7 +1,7 @@
 #pragma once
 // The local game server: REST operations, the socket at /ws and the test
-// control under /control/, all on one port of 127.0.0.1, served by one
-// thread (so the state needs no locks).
+// control under /control/, all on one port of 127.0.0.1 (over TLS too when
+// given a certificate), served by one thread (so the state needs no locks).
 #include <boost/asio/io_context.hpp>
 #include <chrono>
 #include <cstdint>
@@ -23,6 +23,11 @@ struct ServerOptions {
   std::string dataDir;
   // How the version request is answered until a control changes it.
   std::string versionMode = "ok";
+  // PEM files of the certificate chain and its key. With both, the port
+  // serves https and wss besides plain connections; the constructor throws
+  // when they cannot be loaded.
+  std::string tlsCertFile;
+  std::string tlsKeyFile;
 };
 
 // The version reply modes: "ok", "refused", "maintenance", "408", "500" and

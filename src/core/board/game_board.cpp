@@ -1,9 +1,8 @@
 #include "core/board/game_board.h"
 
-#include <algorithm>
 #include <string>
+#include <unordered_map>
 
-#include "core/board/sequence_rules.h"
 #include "core/feedback/sound_manager.h"
 #include "core/match/game_manager.h"
 #include "core/player_data/player_data_manager.h"
@@ -17,15 +16,14 @@ namespace {
 constexpr engine::Color kOwnSequenceColor = engine::Color::Green();
 constexpr engine::Color kOtherSequenceColor = engine::Color::Red();
 
-// A missing cell (a line entry that lost its object) breaks runs and walks
-// like an empty card cell.
-CellLook LookAt(const BordCard* cell) {
-  if (!cell) return {};
-  return LookAtCell(cell->CardIndex, cell->usedByMain, cell->isUsedInSequance);
-}
-
 void SetCellColor(BordCard& cell, engine::Color color) {
   if (auto* sprite = cell.GetSpriteRenderer()) sprite->color = color;
+}
+
+// A missing cell (an entry that lost its object) reads as an empty card cell.
+CellData DataOf(const BordCard* cell) {
+  if (!cell) return {kMissingCell, 0, false};
+  return {cell->CardIndex, cell->usedByMain, cell->isUsedInSequance};
 }
 
 }  // namespace
@@ -62,9 +60,8 @@ void GameBoard::ClearHighlights() {
 void GameBoard::ScanSequences() {
   GameManager* match = GameManager::instance;
   const std::size_t ownBefore = match ? match->mySequences.size() : 0;
-  ScanLines(horizontalLine);
-  ScanLines(verticleLine);
-  ScanLines(diagonalLine);
+  SyncCells();
+  cells_.ScanSequences([this](const FoundSequence& found) { RecordSequence(found, true); });
   // Challenges hear how many sequences of the player this scan made.
   if (match) {
     match->events.Emit(BoardScannedEvent{match->gameType, match->currentOpponentType,
@@ -72,25 +69,16 @@ void GameBoard::ScanSequences() {
   }
 }
 
-void GameBoard::ScanLines(const std::vector<EachLine>& lines) {
-  const auto cellOf = [](const engine::Ref<BordCard>& ref) { return ref.get(); };
-  const auto record = [this](const std::vector<BordCard*>& run) { return RecordSequence(run, true); };
-  for (const EachLine& each : lines) ScanLine(each.line, run_, cellOf, LookAt, record);
-}
-
-bool GameBoard::RecordSequence(const std::vector<BordCard*>& run, bool playSound) {
-  if (run.size() <= 4) return false;
+bool GameBoard::RecordSequence(const FoundSequence& found, bool playSound) {
   GameManager* match = GameManager::instance;
-  const int owner = run[2] ? run[2]->GetOwner() : 0;
-  bool own = owner == 1;
-  if (match && match->currentOpponentType == OpponentType::vsPlayer && !match->isThisPlayer) own = owner != 1;
+  bool own = found.owner == 1;
+  if (match && match->currentOpponentType == OpponentType::vsPlayer && !match->isThisPlayer) own = found.owner != 1;
 
   SequenceIndexes sequence;
+  sequence.indexes = found.cells;
   int jokerCells = 0;
-  for (BordCard* cell : run) {
-    const int number = CellNumberOf(cell);
-    if (number < 0) util::LogError("a board line holds a cell that is not in the board's cell list");
-    sequence.indexes.push_back(number);
+  for (int number : found.cells) {
+    BordCard* cell = allCards[static_cast<std::size_t>(number)].get();
     if (!cell) continue;
     if (cell->CardIndex != 0) {
       cell->isUsedInSequance = true;
@@ -122,31 +110,11 @@ bool GameBoard::RecordSequence(const std::vector<BordCard*>& run, bool playSound
 }
 
 bool GameBoard::BlocksOpponentFour(const BordCard* cell) const {
-  if (!cell) return false;
-  const int opposing = cell->GetOwner() == 1 ? 2 : 1;
-  return CountLinesWithFour(cell, opposing, true) > 0;
+  return Cells().BlocksOpponentFour(CellNumberOf(cell));
 }
 
 int GameBoard::CountFourLines(const BordCard* cell, int side) const {
-  if (!cell) return 0;
-  return CountLinesWithFour(cell, side, false);
-}
-
-int GameBoard::CountLinesWithFour(const BordCard* cell, int side, bool stopAtFirst) const {
-  const auto look = [](const engine::Ref<BordCard>& ref) { return LookAt(ref.get()); };
-  int count = 0;
-  for (const auto* lines : {&verticleLine, &horizontalLine, &diagonalLine}) {
-    for (const EachLine& each : *lines) {
-      const auto at = std::find_if(each.line.begin(), each.line.end(),
-                                   [cell](const engine::Ref<BordCard>& ref) { return ref.get() == cell; });
-      if (at == each.line.end()) continue;
-      if (LineMakesFour(each.line, static_cast<std::size_t>(at - each.line.begin()), side, look)) {
-        ++count;
-        if (stopAtFirst) return count;
-      }
-    }
-  }
-  return count;
+  return Cells().CountFourLines(CellNumberOf(cell), side);
 }
 
 int GameBoard::CellNumberOf(const BordCard* cell) const {
@@ -155,6 +123,78 @@ int GameBoard::CellNumberOf(const BordCard* cell) const {
     if (allCards[i].get() == cell) return static_cast<int>(i);
   }
   return -1;
+}
+
+std::vector<int> GameBoard::CellNumbersOf(const std::vector<BordCard*>& cells) const {
+  std::vector<int> numbers;
+  numbers.reserve(cells.size());
+  std::size_t next = 0;  // cells in board order are found in one pass
+  for (const BordCard* cell : cells) {
+    while (next < allCards.size() && allCards[next].get() != cell) ++next;
+    if (next < allCards.size()) {
+      numbers.push_back(static_cast<int>(next++));
+    } else {
+      numbers.push_back(CellNumberOf(cell));
+      next = numbers.back() >= 0 ? static_cast<std::size_t>(numbers.back()) + 1 : allCards.size();
+    }
+  }
+  return numbers;
+}
+
+const BoardCells& GameBoard::Cells() const {
+  SyncCells();
+  return cells_;
+}
+
+void GameBoard::SyncCells() const {
+  if (LayoutChanged()) BuildLayout();
+  for (std::size_t n = 0; n < allCards.size(); ++n) cells_.SetCell(static_cast<int>(n), DataOf(allCards[n].get()));
+}
+
+bool GameBoard::LayoutChanged() const {
+  if (!layoutBuilt_ || layoutCells_.size() != allCards.size()) return true;
+  if (layoutLines_ != std::array<std::size_t, 3>{horizontalLine.size(), verticleLine.size(), diagonalLine.size()})
+    return true;
+  std::size_t entries = 0;
+  for (const auto* lines : {&horizontalLine, &verticleLine, &diagonalLine})
+    for (const EachLine& each : *lines) entries += each.line.size();
+  if (entries != layoutEntries_) return true;
+  for (std::size_t n = 0; n < allCards.size(); ++n)
+    if (allCards[n].get() != layoutCells_[n]) return true;
+  return false;
+}
+
+void GameBoard::BuildLayout() const {
+  layoutCells_.clear();
+  std::unordered_map<const BordCard*, int> numbers;
+  std::vector<CellData> data;
+  for (std::size_t n = 0; n < allCards.size(); ++n) {
+    const BordCard* cell = allCards[n].get();
+    layoutCells_.push_back(cell);
+    if (cell) numbers.emplace(cell, static_cast<int>(n));
+    data.push_back(DataOf(cell));
+  }
+  bool stray = false;
+  const auto lineNumbers = [&](const std::vector<EachLine>& lines) {
+    LineList out;
+    for (const EachLine& each : lines) {
+      out.emplace_back();
+      for (const auto& ref : each.line) {
+        const auto known = numbers.find(ref.get());
+        stray = stray || (ref && known == numbers.end());
+        out.back().push_back(known != numbers.end() ? known->second : -1);
+      }
+    }
+    return out;
+  };
+  cells_ = BoardCells(std::move(data), lineNumbers(horizontalLine), lineNumbers(verticleLine),
+                      lineNumbers(diagonalLine));
+  if (stray) util::LogError("a board line holds a cell that is not in the board's cell list");
+  layoutLines_ = {horizontalLine.size(), verticleLine.size(), diagonalLine.size()};
+  layoutEntries_ = 0;
+  for (const auto* lines : {&horizontalLine, &verticleLine, &diagonalLine})
+    for (const EachLine& each : *lines) layoutEntries_ += each.line.size();
+  layoutBuilt_ = true;
 }
 
 }  // namespace core

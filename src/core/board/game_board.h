@@ -1,10 +1,13 @@
 #pragma once
 // The board of one mode: its cells in board order and the lines along which
 // sequences are made.
+#include <array>
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
 #include "core/board/bord_card.h"
+#include "core/board/sequence_rules.h"
 #include "platform/engine/game_object.h"
 
 namespace core {
@@ -43,13 +46,27 @@ class GameBoard : public engine::Component {
   int CountFourLines(const BordCard* cell, int side) const;
   // The cell's number, or -1 when the cell is not on this board.
   int CellNumberOf(const BordCard* cell) const;
+  // The numbers of cells given in board order (any order works, slower).
+  std::vector<int> CellNumbersOf(const std::vector<BordCard*>& cells) const;
+
+  // The cells as the rules read them, brought up to date from the cell
+  // components on every call: the scan and the four tests run on it, and so
+  // do the controllers' and the computer's rules.
+  const BoardCells& Cells() const;
 
  private:
-  void ScanLines(const std::vector<EachLine>& lines);
-  bool RecordSequence(const std::vector<BordCard*>& run, bool playSound);
-  int CountLinesWithFour(const BordCard* cell, int side, bool stopAtFirst) const;
+  bool RecordSequence(const FoundSequence& found, bool playSound);
+  void SyncCells() const;
+  bool LayoutChanged() const;
+  void BuildLayout() const;
 
-  std::vector<BordCard*> run_;
+  // What the plain cells were built from: a cell object per number and the
+  // line list sizes; a change to either rebuilds them.
+  mutable std::vector<const BordCard*> layoutCells_;
+  mutable std::array<std::size_t, 3> layoutLines_{};
+  mutable std::size_t layoutEntries_ = 0;
+  mutable bool layoutBuilt_ = false;
+  mutable BoardCells cells_;
 };
 
 }  // namespace core

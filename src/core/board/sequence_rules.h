@@ -1,154 +1,106 @@
 #pragma once
-// The sequence rules over any cell type: the walk that finds new sequences
-// along a line, and the four-in-a-line test. GameBoard runs them over its cell
-// components; BoardCells runs them over plain cell data, without a scene.
+// The board rules over plain cell data: the sequence scan and the two
+// four-in-a-line tests. GameBoard, the computer and the tests all call these;
+// the cells are kept as bit masks per line (a bit per position for each
+// side's chips, the free cells and the chips of recorded sequences), so a
+// rule reads a whole line in a few instructions.
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace core {
 
-enum class CellKind { Free, EmptyCard, Chip };
+// The card number of a board entry whose cell object is gone: it reads as an
+// empty card cell, so it breaks runs and opens walks, and is never offered.
+inline constexpr int kMissingCell = -1;
 
-// How the rules see one cell.
-struct CellLook {
-  CellKind kind = CellKind::EmptyCard;
-  int owner = 0;            // the chip's owner code; 0 unless kind is Chip
-  bool inSequence = false;  // the chip belongs to a recorded sequence
-};
-
-// A cell is empty without a chip; an empty cell without a card is free and
-// counts for both sides. A chip on a cardless cell (dice mode) is a chip.
-inline CellLook LookAtCell(int cardIndex, int owner, bool inSequence) {
-  if (owner != 0) return {CellKind::Chip, owner, inSequence};
-  return {cardIndex == 0 ? CellKind::Free : CellKind::EmptyCard, 0, false};
-}
-
-// Walks one line in order, growing a run of one side's cells. `look(cell)`
-// answers the cell's CellLook as it is now (a recording marks cells, and
-// later cells of the walk may be among them); `record(run)` is the check: it
-// records a sequence and answers true when the run holds five cells or more.
-// Whenever a check records, the cell just added begins the next run, so a new
-// sequence takes at most one cell of an earlier one and free cells are never
-// carried from one side's run into the other's. `run` is scratch space.
-template <typename Line, typename Cell, typename CellOf, typename Look, typename Record>
-void ScanLine(const Line& line, std::vector<Cell>& run, CellOf&& cellOf, Look&& look, Record&& record) {
-  run.clear();
-  int owner = 0;
-  bool shared = false;  // the run holds a cell of an earlier sequence
-  const auto restartWith = [&run](const Cell& cell) {
-    run.clear();
-    run.push_back(cell);
-  };
-  for (const auto& element : line) {
-    const Cell cell = cellOf(element);
-    const CellLook c = look(cell);
-    if (owner == 0) {
-      if (c.kind == CellKind::Free) {
-        run.push_back(cell);
-      } else if (c.kind == CellKind::EmptyCard) {
-        run.clear();
-        shared = false;
-      } else {
-        owner = c.owner;
-        run.push_back(cell);
-        shared = c.inSequence;
-      }
-      continue;
-    }
-    if (c.kind == CellKind::Free) {
-      run.push_back(cell);
-      if (record(run)) restartWith(cell);
-    } else if (c.kind == CellKind::EmptyCard) {
-      run.clear();
-      shared = false;
-      owner = 0;
-    } else if (c.owner != owner) {
-      restartWith(cell);
-      owner = c.owner;
-      shared = c.inSequence;
-    } else if (!c.inSequence) {
-      run.push_back(cell);
-      if (record(run)) {
-        restartWith(cell);
-        shared = true;
-      }
-    } else if (shared) {
-      // Drop the front through the earlier sequence's cell: the run may keep
-      // only one such cell, and this is it.
-      while (!run.empty()) {
-        const Cell front = run.front();
-        run.erase(run.begin());
-        if (look(front).inSequence) break;
-      }
-      run.push_back(cell);
-    } else {
-      run.push_back(cell);
-      shared = true;
-      if (record(run)) restartWith(cell);
-    }
-  }
-}
-
-// Whether `side` has four in the line around position p (the cell at p is
-// not looked at): four cells of that side or free behind p against a closed
-// end, four ahead against a closed end, or cells on both sides of p that
-// together make four. An end is open only at an empty card cell; the line's
-// end and a chip of another side close it.
-template <typename Line, typename Look>
-bool LineMakesFour(const Line& line, std::size_t p, int side, Look&& look) {
-  struct Walk {
-    int count = 0;
-    bool open = false;
-  };
-  const auto walk = [&](std::ptrdiff_t step) {
-    Walk w;
-    for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(p) + step;
-         i >= 0 && i < static_cast<std::ptrdiff_t>(line.size()); i += step) {
-      const CellLook c = look(line[static_cast<std::size_t>(i)]);
-      if (c.kind == CellKind::Free || (c.kind == CellKind::Chip && c.owner == side)) {
-        ++w.count;
-        continue;
-      }
-      w.open = c.kind == CellKind::EmptyCard;
-      break;
-    }
-    return w;
-  };
-  const Walk back = walk(-1);
-  const Walk ahead = walk(+1);
-  return (back.count == 4 && !back.open) || (ahead.count == 4 && !ahead.open) ||
-         (back.count >= 1 && ahead.count >= 1 && back.count + ahead.count >= 4);
-}
-
-// Plain cell data with the board's three line lists, numbered as the board
-// numbers its cells. Out-of-range numbers in a line act as empty card cells.
 struct CellData {
-  int cardIndex = 0;
-  int owner = 0;
+  int cardIndex = 0;  // 0 a free cell (counts for both sides)
+  int owner = 0;      // the chip's owner code, 0 none; codes other than 1 and 2 read as no chip
   bool inSequence = false;
 };
 
 struct FoundSequence {
   std::vector<int> cells;  // in line order
-  int owner = 0;
+  int owner = 0;           // the owner code of the third cell, as the record takes it
 };
 
+using LineList = std::vector<std::vector<int>>;
+
+// The cells in board order and the board's three line lists by cell number.
+// Out-of-range numbers in a line act as empty card cells.
 class BoardCells {
  public:
-  std::vector<CellData> cells;
-  std::vector<std::vector<int>> horizontalLine, verticleLine, diagonalLine;
+  // A line holds at most this many cells (one mask word); longer ones are cut.
+  static constexpr std::size_t kMaxLineLength = 64;
 
-  // Finds the new sequences (rows, then columns, then diagonals), marks
-  // their card cells and answers them in the order found.
+  BoardCells() = default;
+  explicit BoardCells(std::vector<CellData> cells, const LineList& horizontalLine = {},
+                      const LineList& verticleLine = {}, const LineList& diagonalLine = {});
+
+  const std::vector<CellData>& cells() const { return cells_; }
+  std::size_t size() const { return cells_.size(); }
+  // A number off the board reads as a missing cell.
+  const CellData& Cell(int n) const;
+  void SetCell(int n, const CellData& c);
+  void SetOwner(int n, int owner);
+  void SetInSequence(int n, bool inSequence);
+
+  // Finds the new sequences (rows, then columns, then diagonals, each line in
+  // order), marks their card cells and hands each to onRecord as it is found,
+  // before the walk goes on. Only lines whose cells changed since they were
+  // last walked are walked again: an unchanged line would walk the same way
+  // and record nothing, so the result is the whole board's scan.
+  template <typename OnRecord>
+  void ScanSequences(OnRecord&& onRecord) {
+    using F = std::remove_reference_t<OnRecord>;
+    Scan(const_cast<void*>(static_cast<const void*>(std::addressof(onRecord))),
+         [](void* f, const FoundSequence& s) { (*static_cast<F*>(f))(s); });
+  }
   std::vector<FoundSequence> ScanSequences();
+  // Forgets what the last scan saw: the next one walks every line.
+  void MarkAllLinesChanged();
+
   // Whether the chip on `cell` cuts a four of the other side.
   bool BlocksOpponentFour(int cell) const;
-  // The number of lines in which `side` has four around `cell`.
+  // The number of lines in which `side` has four around `cell` (each line
+  // once, whatever else it holds).
   int CountFourLines(int cell, int side) const;
 
  private:
-  CellLook Look(int cell) const;
-  std::vector<int> run_;
+  using Emit = void (*)(void*, const FoundSequence&);
+  struct Line {
+    std::uint64_t chips[2] = {0, 0};  // sides 1 and 2
+    std::uint64_t free = 0;
+    std::uint64_t marked = 0;  // chips of recorded sequences
+    int begin = 0;             // into lineCells_
+    int length = 0;
+    bool changed = true;
+  };
+  // Where a cell stands in a line; firstInLine is false for a repeat of the
+  // cell in the same line, which the four tests do not count twice.
+  struct Place {
+    int line;
+    int pos;
+    bool firstInLine;
+  };
+
+  void AddLines(const LineList& lines);
+  void Scan(void* context, Emit emit);
+  bool MayHoldNewSequence(const Line& line) const;
+  bool WalkLine(std::size_t l, void* context, Emit emit);
+  void Record(const Line& line, int start, void* context, Emit emit);
+  void Apply(int n, const CellData& before);
+  int LinesWithFour(int cell, int side, bool stopAtFirst) const;
+
+  std::vector<CellData> cells_;
+  std::vector<Line> lines_;
+  std::vector<int> lineCells_;
+  std::vector<int> placeBegin_;  // cell n's places are places_[placeBegin_[n] .. placeBegin_[n + 1])
+  std::vector<Place> places_;
+  FoundSequence found_;
 };
 
 }  // namespace core

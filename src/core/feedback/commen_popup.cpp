@@ -35,7 +35,8 @@ bool CommenPopup::ShowingTitle(std::string_view title) const {
 
 bool CommenPopup::Open(std::string_view title, std::string_view description, float height,
                        engine::GameObject* buttonPanel) {
-  if (!CanClose()) {
+  // The guest sign-out warning is the way out of the blocked-account popup.
+  if (!CanClose() && title != kSignOutPopupTitle) {
     util::LogWarning("popup \"", title, "\" not shown: the blocked-account popup holds the screen");
     return false;
   }

@@ -52,7 +52,7 @@ class CommenPopup : public engine::Component {
   using Action = std::function<void()>;
 
   // A popup shown while another shows replaces it, except the blocked-account
-  // popup, which nothing replaces or closes.
+  // popup, which nothing but the sign-out warning replaces or closes.
   void ShowMessage(std::string_view title, std::string_view description, float height,
                    std::string_view buttonLabel, Action action);
   void ShowConfirm(std::string_view title, std::string_view description, float height,

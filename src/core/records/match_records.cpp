@@ -44,80 +44,6 @@ void HistoryPlayer::ToJson(util::Json& j) const {
   util::Write(j, "index", 0);
 }
 
-void TurnHistoryDataCard::FromJson(const util::Json& j) {
-  util::Read(j, "id", id);
-  util::Read(j, "bci", bci);
-  util::Read(j, "hci", hci);
-  util::Read(j, "t", t);
-}
-
-void TurnHistoryDataCard::ToJson(util::Json& j) const {
-  util::Write(j, "id", id);
-  util::Write(j, "bci", bci);
-  util::Write(j, "hci", hci);
-  util::Write(j, "t", t);
-}
-
-void HistoryEmoteItem::FromJson(const util::Json& j) {
-  util::Read(j, "id", id);
-  util::Read(j, "es", es);
-  util::Read(j, "t", t);
-}
-
-void HistoryEmoteItem::ToJson(util::Json& j) const {
-  util::Write(j, "id", id);
-  util::Write(j, "es", es);
-  util::Write(j, "t", t);
-}
-
-void HistoryEmoteData::FromJson(const util::Json& j) {
-  util::Read(j, "turnIndex", turnIndex);
-  util::Read(j, "items", items);
-}
-
-void HistoryEmoteData::ToJson(util::Json& j) const {
-  util::Write(j, "turnIndex", turnIndex);
-  util::Write(j, "items", items);
-}
-
-void GameHistoryDataCard::FromJson(const util::Json& j) {
-  util::Read(j, "lobby", lobby);
-  util::Read(j, "gameId", gameId);
-  util::Read(j, "players", players);
-  util::Read(j, "turns", turns);
-  util::Read(j, "sequences", sequences);
-  util::Read(j, "emotes", emotes);
-}
-
-void GameHistoryDataCard::ToJson(util::Json& j) const {
-  util::Write(j, "lobby", lobby);
-  util::Write(j, "gameId", gameId);
-  util::Write(j, "players", players);
-  util::Write(j, "turns", turns);
-  util::Write(j, "sequences", sequences);
-  util::Write(j, "emotes", emotes);
-}
-
-void HistoryDataDiceThrow::FromJson(const util::Json& j) {
-  util::Read(j, "r", r);
-  util::Read(j, "t", t);
-}
-
-void HistoryDataDiceThrow::ToJson(util::Json& j) const {
-  util::Write(j, "r", r);
-  util::Write(j, "t", t);
-}
-
-void HistoryDataDiceMove::FromJson(const util::Json& j) {
-  util::Read(j, "bci", bci);
-  util::Read(j, "t", t);
-}
-
-void HistoryDataDiceMove::ToJson(util::Json& j) const {
-  util::Write(j, "bci", bci);
-  util::Write(j, "t", t);
-}
-
 TurnHistoryDataDice TurnHistoryDataDice::OfThrow(int id, const HistoryDataDiceThrow& diceThrow) {
   return {id, RecordToText(diceThrow)};
 }
@@ -144,36 +70,6 @@ bool TurnHistoryDataDice::ReadMove(HistoryDataDiceMove& out) const {
     return false;
   }
   return RecordFromText(data, out, "dice move");
-}
-
-void TurnHistoryDataDice::FromJson(const util::Json& j) {
-  util::Read(j, "id", id);
-  util::Read(j, "data", data);
-}
-
-void TurnHistoryDataDice::ToJson(util::Json& j) const {
-  util::Write(j, "id", id);
-  util::Write(j, "data", data);
-}
-
-void GameHistoryDataDice::FromJson(const util::Json& j) {
-  util::Read(j, "lobby", lobby);
-  util::Read(j, "gameId", gameId);
-  util::Read(j, "players", players);
-  util::Read(j, "turnDecide", turnDecide);
-  util::Read(j, "turns", turns);
-  util::Read(j, "sequences", sequences);
-  util::Read(j, "emotes", emotes);
-}
-
-void GameHistoryDataDice::ToJson(util::Json& j) const {
-  util::Write(j, "lobby", lobby);
-  util::Write(j, "gameId", gameId);
-  util::Write(j, "players", players);
-  util::Write(j, "turnDecide", turnDecide);
-  util::Write(j, "turns", turns);
-  util::Write(j, "sequences", sequences);
-  util::Write(j, "emotes", emotes);
 }
 
 std::string CardMoveText(const CardMove& move) {

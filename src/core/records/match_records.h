@@ -28,7 +28,7 @@ class HistoryPlayer {
   std::string name;
   int level = 0;    // counted from 0
   int profile = 0;  // avatar index
-  int index = 0;    // written as 0 whatever it holds
+  int index = 0;    // written as 0 whatever it holds, so read and written by hand
 
   void FromJson(const util::Json& j);
   void ToJson(util::Json& j) const;
@@ -41,8 +41,12 @@ class TurnHistoryDataCard {
   int hci = 0;       // face number of the hand card tapped last
   double t = 0;      // seconds into the turn
 
-  void FromJson(const util::Json& j);
-  void ToJson(util::Json& j) const;
+  static constexpr auto Members() {
+    return util::Members(util::Member("id", &TurnHistoryDataCard::id),
+                         util::Member("bci", &TurnHistoryDataCard::bci),
+                         util::Member("hci", &TurnHistoryDataCard::hci),
+                         util::Member("t", &TurnHistoryDataCard::t));
+  }
 };
 
 class HistoryEmoteItem {
@@ -51,8 +55,11 @@ class HistoryEmoteItem {
   std::string es;  // the emote as sent: an emoji index in decimal or a message
   double t = 0;
 
-  void FromJson(const util::Json& j);
-  void ToJson(util::Json& j) const;
+  static constexpr auto Members() {
+    return util::Members(util::Member("id", &HistoryEmoteItem::id),
+                         util::Member("es", &HistoryEmoteItem::es),
+                         util::Member("t", &HistoryEmoteItem::t));
+  }
 };
 
 // The emotes of one turn.
@@ -61,8 +68,10 @@ class HistoryEmoteData {
   int turnIndex = 0;
   std::vector<HistoryEmoteItem> items;
 
-  void FromJson(const util::Json& j);
-  void ToJson(util::Json& j) const;
+  static constexpr auto Members() {
+    return util::Members(util::Member("turnIndex", &HistoryEmoteData::turnIndex),
+                         util::Member("items", &HistoryEmoteData::items));
+  }
 };
 
 class GameHistoryDataCard {
@@ -74,8 +83,14 @@ class GameHistoryDataCard {
   std::vector<SequenceIndexes> sequences;
   std::vector<HistoryEmoteData> emotes;
 
-  void FromJson(const util::Json& j);
-  void ToJson(util::Json& j) const;
+  static constexpr auto Members() {
+    return util::Members(util::Member("lobby", &GameHistoryDataCard::lobby),
+                         util::Member("gameId", &GameHistoryDataCard::gameId),
+                         util::Member("players", &GameHistoryDataCard::players),
+                         util::Member("turns", &GameHistoryDataCard::turns),
+                         util::Member("sequences", &GameHistoryDataCard::sequences),
+                         util::Member("emotes", &GameHistoryDataCard::emotes));
+  }
 };
 
 class HistoryDataDiceThrow {
@@ -83,8 +98,10 @@ class HistoryDataDiceThrow {
   std::vector<int> r;  // the two dice
   double t = 0;
 
-  void FromJson(const util::Json& j);
-  void ToJson(util::Json& j) const;
+  static constexpr auto Members() {
+    return util::Members(util::Member("r", &HistoryDataDiceThrow::r),
+                         util::Member("t", &HistoryDataDiceThrow::t));
+  }
 };
 
 class HistoryDataDiceMove {
@@ -92,8 +109,10 @@ class HistoryDataDiceMove {
   std::string bci;  // see DiceMoveText
   double t = 0;
 
-  void FromJson(const util::Json& j);
-  void ToJson(util::Json& j) const;
+  static constexpr auto Members() {
+    return util::Members(util::Member("bci", &HistoryDataDiceMove::bci),
+                         util::Member("t", &HistoryDataDiceMove::t));
+  }
 };
 
 // One roll or one move; `data` nests the JSON text of the throw or the move.
@@ -109,8 +128,10 @@ class TurnHistoryDataDice {
   bool ReadThrow(HistoryDataDiceThrow& out) const;
   bool ReadMove(HistoryDataDiceMove& out) const;
 
-  void FromJson(const util::Json& j);
-  void ToJson(util::Json& j) const;
+  static constexpr auto Members() {
+    return util::Members(util::Member("id", &TurnHistoryDataDice::id),
+                         util::Member("data", &TurnHistoryDataDice::data));
+  }
 };
 
 class GameHistoryDataDice {
@@ -123,8 +144,15 @@ class GameHistoryDataDice {
   std::vector<SequenceIndexes> sequences;
   std::vector<HistoryEmoteData> emotes;
 
-  void FromJson(const util::Json& j);
-  void ToJson(util::Json& j) const;
+  static constexpr auto Members() {
+    return util::Members(util::Member("lobby", &GameHistoryDataDice::lobby),
+                         util::Member("gameId", &GameHistoryDataDice::gameId),
+                         util::Member("players", &GameHistoryDataDice::players),
+                         util::Member("turnDecide", &GameHistoryDataDice::turnDecide),
+                         util::Member("turns", &GameHistoryDataDice::turns),
+                         util::Member("sequences", &GameHistoryDataDice::sequences),
+                         util::Member("emotes", &GameHistoryDataDice::emotes));
+  }
 };
 
 // The cell text of a card move: the cell number, negative for a removal, then the joker
@@ -148,16 +176,14 @@ std::string DiceMoveText(const DiceMove& move);
 bool ParseDiceMove(std::string_view bci, DiceMove& out);
 
 // A record as compact JSON text.
-template <util::JsonWritable T>
+template <util::WritableRecord T>
 std::string RecordToText(const T& record) {
-  util::Json j = util::Json::object();
-  record.ToJson(j);
-  return j.dump(-1, ' ', false, util::Json::error_handler_t::replace);
+  return util::WriteObject(record).dump(-1, ' ', false, util::Json::error_handler_t::replace);
 }
 
 // Reads a record from JSON text. Text that is not a JSON object is logged and
 // dropped: false, and `out` is left as it was.
-template <util::JsonReadable T>
+template <util::ReadableRecord T>
 bool RecordFromText(std::string_view text, T& out, std::string_view what) {
   util::Json j;
   std::string error;
@@ -170,7 +196,10 @@ bool RecordFromText(std::string_view text, T& out, std::string_view what) {
     return false;
   }
   T record;
-  record.FromJson(j);
+  if (!util::ReadObject(j, record)) {
+    util::LogWarning("dropped a ", what, " its bounds refuse");
+    return false;
+  }
   out = std::move(record);
   return true;
 }

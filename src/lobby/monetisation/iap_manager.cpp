@@ -11,5 +11,6 @@ void IAPManager::OnDestroy() {
 }
 
 void IAPManager::SetNoAdsPurchased(bool) {}
+void IAPManager::RestorePurchases() {}
 
 }  // namespace lobby

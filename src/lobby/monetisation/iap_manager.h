@@ -14,6 +14,8 @@ class IAPManager : public engine::Component {
 
   // Whether ad removal is bought.
   virtual void SetNoAdsPurchased(bool purchased);
+  // Asks the store for the purchases of this store account again.
+  virtual void RestorePurchases();
 };
 
 }  // namespace lobby

@@ -17,5 +17,6 @@ void MainAdManager::FetchAdConfig() {}
 void MainAdManager::ShowInterstitial() {}
 bool MainAdManager::IsRewardedVideoReady() const { return false; }
 void MainAdManager::ShowRewardedVideo(const std::string&) {}
+void MainAdManager::ResetConsent() {}
 
 }  // namespace lobby

@@ -24,6 +24,8 @@ class MainAdManager : public engine::Component {
   virtual bool IsRewardedVideoReady() const;
   // A rewarded video; its placement tells which reward it pays.
   virtual void ShowRewardedVideo(const std::string& placement);
+  // Forgets the player's advertising consent, so it is asked again.
+  virtual void ResetConsent();
 
   // A full-screen show or a provider's sign-in dialog is taking the app
   // away; its return shows no app-open advertisement.

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "lobby/screens/account_texts.h"
 #include "platform/engine/game_object.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/toggle.h"
@@ -13,8 +14,8 @@ namespace lobby {
 inline constexpr std::string_view kCategoryBug = "Bug";
 inline constexpr std::string_view kCategorySupport = "Support";
 inline constexpr std::string_view kCategoryImprovement = "Improvement";
-// The platform the messages come from; also the platform line of the support mail.
-inline constexpr std::string_view kSupportPlatformText = "Android";
+// The platform the messages come from: the support mail's platform line.
+inline constexpr std::string_view kSupportPlatformText = kMailPlatform;
 inline constexpr std::string_view kChooseCategoryToast = "Please choose what your message is about.";
 inline constexpr std::string_view kSupportSentToast = "Thank you! Your message has been sent.";
 // The message field after a message went out.

@@ -90,6 +90,7 @@ void UiManager::Reflect(engine::Reflector& r) {
   r.Field("timerRedSprite", timerRedSprite);
   r.Field("userIdText", userIdText);
   r.Field("opponentSentFriendRequestAnim", opponentSentFriendRequestAnim);
+  ReflectAccountFields(r);
 }
 
 void UiManager::Awake() {
@@ -153,6 +154,7 @@ bool UiManager::CallMethod(std::string_view name, bool dryRun) {
     if (!dryRun) (this->*e.fn)();
     return true;
   }
+  if (CallAccountMethod(name, dryRun)) return true;
   return CallHomeMethod(name, dryRun);
 }
 
@@ -230,17 +232,12 @@ void UiManager::OnGameComplete(const std::string&) {
   }
 }
 
-// Filled by the result screen, the settings and the account screens.
+// Filled by the result screen.
 void UiManager::ShowWin() {}
 void UiManager::ShowLose() {}
-void UiManager::ShowOpponentInfo() {}
 void UiManager::ShowOpponentBubble(const std::string&) {}
 void UiManager::ShowPlayerBubble(const std::string&) {}
 void UiManager::HideRematch() {}
-void UiManager::SettingSignOutClick() {}
-void UiManager::SettingContactUsClick() {}
-void UiManager::MailSupport() {}
-void UiManager::LogOutAllDevices() {}
 
 // ------------------------------------------------------------ settings toggles
 

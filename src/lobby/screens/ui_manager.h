@@ -14,6 +14,7 @@
 #include "platform/engine/animator.h"
 #include "platform/engine/game_object.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/input_field.h"
 
 namespace lobby {
 
@@ -112,6 +113,39 @@ class UiManager : public engine::Component, public core::MatchScreens {
   virtual void SettingContactUsClick();
   virtual void MailSupport();
   virtual void LogOutAllDevices();
+
+  // ------------------------------------------------------------ settings, profile, account
+  // settings_screen.cpp, profile_editor.cpp, account_actions.cpp
+  void HomeSettingClick();
+  void SettingRestorePurchaseClick();
+  void SettingPrivacyPolicyClick();
+  void SettingHowToPlay();
+  void AdmobResetConsentClick();
+  void SignOutConfirmYes();
+  void SignOutConfirmNo();
+  void SettingDeleteAccount();
+  void DeleteAccountConfirmYesClick();
+  void DeleteAccountConfirmNoClick();
+  void HomneProfile();
+  void ProfileSelection(int index);
+  void ProfileSave();
+  void CopyUserId();
+  void GamePlayAddFriendClick();
+  void GamePlayOpponentInfoClick();
+  // -1 shows the stored avatar.
+  void ShowAvatarChoice(int index);
+  void CopyToClipboard(const std::string& text);
+  // The support mail link with the player's details in its body.
+  std::string SupportMailLink() const;
+  void OnLogOutResponse(bool ok, const std::string& text);
+  void OnLogOutAllResponse(bool ok, const std::string& text);
+  engine::Ref<ui::InputField> nameInputField;
+  engine::Ref<ui::Image> editProfileImage;  // the large avatar
+  // One per avatar, in sprite order; each one's first child is its selection mark.
+  std::vector<engine::Ref<engine::GameObject>> userImgList;
+  engine::Ref<ui::Text> profileLoginTypeText;
+  std::vector<engine::Ref<ui::Image>> opponentImages;
+  std::vector<engine::Ref<ui::Text>> opponentNameTexts, opponentLevelTexts;
 
   // ------------------------------------------------------------ back key
   // What the back key would do now; Update acts on it when the key went down.
@@ -281,6 +315,12 @@ class UiManager : public engine::Component, public core::MatchScreens {
   // The lobby side of a practice start, before the mode's controller starts it.
   void PreparePracticeScreens();
   engine::Routine DailyRewardAfterWelcomeRoutine();
+  // Settings, profile and account (settings_screen.cpp).
+  bool CallAccountMethod(std::string_view name, bool dryRun);
+  void ReflectAccountFields(engine::Reflector& r);
+  // Every sign-out ends here: signed out, socket closed, store emptied, scene reloaded.
+  void LocalSignOut();
+  void SendLogOut(bool everywhere);
 
   // The game id of the online match left from the pause screen.
   std::string leftMatchGameId_;

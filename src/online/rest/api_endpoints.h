@@ -71,6 +71,7 @@ class ApiEndpoints : public engine::Component {
     r.Field("logOutUrl", logOutUrl);
     r.Field("logOutAllDeviceUrl", logOutAllDeviceUrl);
     r.Field("loaderObj", loaderObj);
+    r.Field("caFile", caFile);
   }
 
   // Posts a JSON body to url and reports once, later, on the main thread:
@@ -118,6 +119,8 @@ class ApiEndpoints : public engine::Component {
   // Blocks the screen while a request with the loader runs. Not counted:
   // the first of two overlapping requests to finish hides it.
   engine::Ref<engine::GameObject> loaderObj;
+  // The PEM certificates https and wss trust; empty: the system's store.
+  std::string caFile;
 
   // The time-out of every request; only tests shorten it.
   double requestTimeoutSeconds = kRequestTimeoutSeconds;

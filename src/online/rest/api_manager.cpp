@@ -550,23 +550,40 @@ void ApiManager::ManageCoins(int change, bool refresh) {
   });
 }
 
-void ApiManager::UpdateProfile(int avatarIndex, const std::string& name, const std::string& newUsername) {
+void ApiManager::UpdateProfile(int avatarIndex, const std::string& name, const std::string& newUsername,
+                               std::function<void(bool accepted)> done) {
   auto* api = ApiEndpoints::instance;
   if (!api) return;
   util::Json body = util::Json::object();
   util::Write(body, member::kAvatar, avatarIndex);
   util::Write(body, member::kName, name);
   util::Write(body, member::kNewUsername, newUsername);
-  api->SendJson(Url(api->changeProfileUrl), Serialise(body), true, true, [](bool ok, const std::string& text) {
-    if (!ok) {
-      ShowReplyFailure(text);
-      return;
-    }
-    if (auto* screens = lobby::UiManager::instance) screens->RefreshProfile();
-    if (auto* socket = WebSocketHandler::instance) socket->SendProfileUpdate();
-    ApiErrorReceiveDataData reply;
-    if (ReadRecord(text, reply) && !reply.success) ShowToastText(reply.error);
-  });
+  api->SendJson(Url(api->changeProfileUrl), Serialise(body), true, true,
+                [avatarIndex, name, done = std::move(done)](bool ok, const std::string& text) {
+                  const auto finish = [&](bool accepted) {
+                    if (done) done(accepted);
+                  };
+                  if (!ok) {
+                    ShowReplyFailure(text);
+                    finish(false);
+                    return;
+                  }
+                  ApiErrorReceiveDataData reply;
+                  if (!ReadRecord(text, reply) || !reply.success) {
+                    ShowToastText(reply.error.empty() ? kGenericFailureToast : std::string_view(reply.error));
+                    finish(false);
+                    return;
+                  }
+                  // Kept only now: a refused change must not show as the player's
+                  // name here while the server and the opponents see the old one.
+                  if (auto* data = Data()) {
+                    data->SetAvatarIndex(avatarIndex);
+                    data->SetPlayerName(name);
+                  }
+                  if (auto* screens = lobby::UiManager::instance) screens->RefreshProfile();
+                  if (auto* socket = WebSocketHandler::instance) socket->SendProfileUpdate();
+                  finish(true);
+                });
 }
 
 void ApiManager::SyncXp(int level, float xp) {

@@ -85,7 +85,10 @@ class ApiManager : public engine::Component {
   virtual void IncrementStatistic(const std::string& counter, int value, core::GameType gameType);
   // Reports a signed coin change; the server's balance replaces the stored one.
   virtual void ManageCoins(int change, bool refresh);
-  virtual void UpdateProfile(int avatarIndex, const std::string& name, const std::string& newUsername);
+  // The avatar and name are stored once the server accepts them; `done`
+  // hears whether it did.
+  virtual void UpdateProfile(int avatarIndex, const std::string& name, const std::string& newUsername,
+                             std::function<void(bool accepted)> done = {});
   virtual void SyncXp(int level, float xp);
   virtual void DeleteAccountApiCall();
   virtual void PurchaseSuccessApiCall(const std::string& transactionId);

@@ -57,7 +57,6 @@ bool AgainstPerson() {
 OpponentInfoReportScript* OpponentInfoReportScript::instance = nullptr;
 
 void OpponentInfoReportScript::Reflect(engine::Reflector& r) {
-  r.Field("popup", popup);
   r.Field("rtObjParent", rtObjParent);
   r.Field("rtCardOpponentRef", rtCardOpponentRef);
   r.Field("rtDiceOpponentRef", rtDiceOpponentRef);
@@ -96,7 +95,6 @@ void OpponentInfoReportScript::OnDestroy() {
 bool OpponentInfoReportScript::CallMethod(std::string_view name, bool dryRun) {
   using Handler = void (OpponentInfoReportScript::*)();
   static const std::pair<std::string_view, Handler> kButtons[] = {
-      {"ShowPopup", &OpponentInfoReportScript::ShowPopup},
       {"HeaderClickInfo", &OpponentInfoReportScript::HeaderClickInfo},
       {"HeaderClickReport", &OpponentInfoReportScript::HeaderClickReport},
       {"SubmitReportClick", &OpponentInfoReportScript::SubmitReportClick},
@@ -110,9 +108,7 @@ bool OpponentInfoReportScript::CallMethod(std::string_view name, bool dryRun) {
   return false;
 }
 
-void OpponentInfoReportScript::ShowPopup() {
-  Click();
-  SetShown(popup, true);
+void OpponentInfoReportScript::OnEnable() {
   SetShown(infoObj, false);
   SetShown(reportObj, false);
   LoadOpponentStatistics();
@@ -258,13 +254,7 @@ void OpponentInfoReportScript::SubmitReportClick() {
 }
 
 void OpponentInfoReportScript::OnReportResponse(bool ok, const std::string& text) {
-  if (auto* p = popup.get(); p && p->activeSelf()) {
-    if (auto* fader = p->GetComponent<core::FadeScreenScript>()) {
-      fader->DisableScreen();
-    } else {
-      p->SetActive(false);
-    }
-  }
+  if (gameObject()->activeSelf()) FadeOut();
   if (ok) {
     ShowToastText(kReportThanksToast);
     return;
@@ -277,12 +267,14 @@ void OpponentInfoReportScript::OnReportResponse(bool ok, const std::string& text
 
 void OpponentInfoReportScript::CloseClick() {
   Click();
-  auto* p = popup.get();
-  if (!p) return;
-  if (auto* fader = p->GetComponent<core::FadeScreenScript>()) {
+  FadeOut();
+}
+
+void OpponentInfoReportScript::FadeOut() {
+  if (auto* fader = GetComponent<core::FadeScreenScript>()) {
     fader->DisableScreen();
   } else {
-    p->SetActive(false);
+    gameObject()->SetActive(false);
   }
 }
 

@@ -36,18 +36,20 @@ inline constexpr std::string_view kReportThanksToast = "Thank you! We will look 
 inline constexpr std::string_view kReportFailedPrefix = "The report was not sent. ";
 inline constexpr std::string_view kTryAgainText = "Please try again.";
 
+// Sits on the popup object, which the avatar buttons show; the accessor is
+// there from the popup's first showing, before which nothing is cached.
 class OpponentInfoReportScript : public engine::Component {
  public:
   static OpponentInfoReportScript* instance;
   const char* TypeName() const override { return "OpponentInfoReportScript"; }
   void Reflect(engine::Reflector& r) override;
   void Awake() override;
+  // Every showing: both tabs off, the statistics loaded, the frame placed
+  // beside the avatar it opened from.
+  void OnEnable() override;
   void OnDestroy() override;
   bool CallMethod(std::string_view name, bool dryRun = false) override;
 
-  // The avatar buttons: shows the popup with both tabs off, loads the
-  // statistics and places the frame beside the avatar it opened from.
-  void ShowPopup();
   void LoadOpponentStatistics();
   void OnStatisticsResponse(bool ok, const std::string& text);
   void ShowStatistics();
@@ -68,7 +70,6 @@ class OpponentInfoReportScript : public engine::Component {
   };
   ReportCheck BuildReport() const;
 
-  engine::Ref<engine::GameObject> popup;  // the object shown and faded out
   engine::Ref<engine::Transform> rtObjParent;
   engine::Ref<engine::Transform> rtCardOpponentRef, rtDiceOpponentRef, rtWinRef;
   engine::Ref<engine::GameObject> infoObj, reportObj;
@@ -91,6 +92,7 @@ class OpponentInfoReportScript : public engine::Component {
   void Place();
   bool Loading() const;
   void ShowTab(bool info);
+  void FadeOut();
 };
 
 }  // namespace online

@@ -192,6 +192,10 @@ void WebSocketHandler::Dispatch(IncomingKind kind, const util::Json& frame) {
       break;
     case IncomingKind::GameComplete: {
       const auto record = Record<GameCompleteReceiveData>(frame);
+      util::LogInfo("socket: the server ended the match ", core::PlayerDataManager::Instance
+                                                                 ? core::PlayerDataManager::Instance->currentGameid
+                                                                 : std::string(),
+                    "; winner ", record.winnerId);
       if (screens) screens->OnGameComplete(record.winnerId);
       break;
     }

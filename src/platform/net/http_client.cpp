@@ -46,7 +46,7 @@ struct HttpClient::Transfer {
   }
 
   // Returns an empty text on success, else why the request cannot start.
-  std::string Configure(const std::vector<HttpHeader>& headers, double timeoutSeconds) {
+  std::string Configure(const std::vector<HttpHeader>& headers, double timeoutSeconds, const std::string& caFile) {
     easy = curl_easy_init();
     if (!easy) return "cannot create a transfer";
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
@@ -54,6 +54,7 @@ struct HttpClient::Transfer {
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     const long timeoutMs = std::max(1L, static_cast<long>(timeoutSeconds * 1000.0));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
@@ -110,7 +111,7 @@ int HttpClient::Send(HttpRequest request) {
   transfer->body = std::move(request.body);
   transfer->callback = std::move(request.callback);
 
-  std::string error = multi_ ? transfer->Configure(request.headers, request.timeoutSeconds)
+  std::string error = multi_ ? transfer->Configure(request.headers, request.timeoutSeconds, caFile_)
                              : std::string("no transfer pool");
   if (error.empty()) {
     if (curl_multi_add_handle(static_cast<CURLM*>(multi_), transfer->easy) == CURLM_OK) {

@@ -54,6 +54,10 @@ class HttpClient {
   // reports a ConnectionError from the next Pump().
   int Send(HttpRequest request);
 
+  // The certificates https trusts: a PEM file of them, or empty for the
+  // system's store. Applies to the requests sent afterwards.
+  void SetCaFile(std::string file) { caFile_ = std::move(file); }
+
   // Drops a request without its callback. False when the id is not in flight.
   bool Cancel(int id);
 
@@ -73,6 +77,7 @@ class HttpClient {
     HttpResult result;
   };
 
+  std::string caFile_;
   void* multi_ = nullptr;  // CURLM*, kept opaque so callers need no curl header
   int nextId_ = 1;
   std::map<int, std::unique_ptr<Transfer>> transfers_;

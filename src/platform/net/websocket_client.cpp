@@ -37,10 +37,32 @@ struct WebSocketCore {
 };
 
 struct WebSocketNetwork {
-  asio::ssl::context tls{asio::ssl::context::tls_client};
   asio::io_context io;
   asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
   std::thread thread;
+  // Network thread only.
+  std::string caFile;
+  std::shared_ptr<asio::ssl::context> tls;
+
+  // Made on first use, not in the constructor: reading the system store costs
+  // more than the rest of start-up, and most runs never open a wss socket. A
+  // failure is not kept, so the next connection tries again.
+  std::shared_ptr<asio::ssl::context> Tls(std::string& error) {
+    if (tls) return tls;
+    auto context = std::make_shared<asio::ssl::context>(asio::ssl::context::tls_client);
+    boost::system::error_code ec;
+    if (caFile.empty()) {
+      context->set_default_verify_paths(ec);
+      if (ec) error = "cannot load the system's trusted certificates: " + ec.message();
+    } else {
+      context->load_verify_file(caFile, ec);
+      if (ec) error = "cannot load the certificates of " + caFile + ": " + ec.message();
+    }
+    if (ec) return nullptr;
+    context->set_verify_mode(asio::ssl::verify_peer);
+    tls = std::move(context);
+    return tls;
+  }
 };
 
 struct ParsedUrl {
@@ -109,8 +131,8 @@ class SessionImpl final : public WebSocketSession {
 
   SessionImpl(WebSocketNetwork& network, ParsedUrl url, std::vector<HttpHeader> headers,
               WebSocketOptions options, Emit emit)
-      : resolver_(network.io),
-        ws_(MakeStream(network)),
+      : network_(network),
+        resolver_(network.io),
         url_(std::move(url)),
         headers_(std::move(headers)),
         options_(options),
@@ -118,6 +140,14 @@ class SessionImpl final : public WebSocketSession {
 
   void Start() override {
     if (finished_) return;
+    if constexpr (kSecure) {
+      std::string error;
+      tls_ = network_.Tls(error);
+      if (!tls_) return Fail(error);
+      ws_.emplace(network_.io, *tls_);
+    } else {
+      ws_.emplace(network_.io);
+    }
     resolver_.async_resolve(url_.host, url_.port,
                             [self = Self()](beast::error_code ec, tcp::resolver::results_type results) {
                               self->OnResolve(ec, std::move(results));
@@ -146,18 +176,12 @@ class SessionImpl final : public WebSocketSession {
     finished_ = true;
     open = false;
     resolver_.cancel();
+    if (!ws_) return;
     beast::error_code ignored;
-    beast::get_lowest_layer(ws_).socket().close(ignored);
+    beast::get_lowest_layer(*ws_).socket().close(ignored);
   }
 
  private:
-  static Ws MakeStream(WebSocketNetwork& network) {
-    if constexpr (kSecure) {
-      return Ws(network.io, network.tls);
-    } else {
-      return Ws(network.io);
-    }
-  }
 
   std::shared_ptr<SessionImpl> Self() {
     return std::static_pointer_cast<SessionImpl>(shared_from_this());
@@ -173,8 +197,8 @@ class SessionImpl final : public WebSocketSession {
   void OnResolve(beast::error_code ec, tcp::resolver::results_type results) {
     if (finished_) return;
     if (ec) return Fail("cannot resolve " + url_.host + ": " + ec.message());
-    beast::get_lowest_layer(ws_).expires_after(options_.handshakeTimeout);
-    beast::get_lowest_layer(ws_).async_connect(
+    beast::get_lowest_layer(*ws_).expires_after(options_.handshakeTimeout);
+    beast::get_lowest_layer(*ws_).async_connect(
         results, [self = Self()](beast::error_code ec, const tcp::endpoint&) { self->OnConnect(ec); });
   }
 
@@ -183,13 +207,13 @@ class SessionImpl final : public WebSocketSession {
     if (ec) return Fail("cannot connect: " + ec.message());
     // Turn messages are small and latency matters more than packing them.
     beast::error_code nodelayError;
-    beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), nodelayError);
+    beast::get_lowest_layer(*ws_).socket().set_option(tcp::no_delay(true), nodelayError);
     if constexpr (kSecure) {
-      SSL* ssl = ws_.next_layer().native_handle();
+      SSL* ssl = ws_->next_layer().native_handle();
       if (!SSL_set_tlsext_host_name(ssl, url_.host.c_str())) return Fail("cannot set the TLS server name");
-      ws_.next_layer().set_verify_mode(asio::ssl::verify_peer);
-      ws_.next_layer().set_verify_callback(asio::ssl::host_name_verification(url_.host));
-      ws_.next_layer().async_handshake(asio::ssl::stream_base::client,
+      ws_->next_layer().set_verify_mode(asio::ssl::verify_peer);
+      ws_->next_layer().set_verify_callback(asio::ssl::host_name_verification(url_.host));
+      ws_->next_layer().async_handshake(asio::ssl::stream_base::client,
                                        [self = Self()](beast::error_code ec) { self->OnTls(ec); });
     } else {
       OnTls({});
@@ -199,7 +223,7 @@ class SessionImpl final : public WebSocketSession {
   void OnTls(beast::error_code ec) {
     if (finished_) return;
     if (ec) return Fail("TLS handshake failed: " + ec.message());
-    beast::get_lowest_layer(ws_).expires_never();
+    beast::get_lowest_layer(*ws_).expires_never();
     websocket::stream_base::timeout timeout;
     timeout.handshake_timeout = options_.handshakeTimeout;
     if (options_.idleTimeout.count() > 0) {
@@ -209,13 +233,13 @@ class SessionImpl final : public WebSocketSession {
       timeout.idle_timeout = websocket::stream_base::none();
       timeout.keep_alive_pings = false;
     }
-    ws_.set_option(timeout);
-    ws_.read_message_max(options_.maxMessageBytes);
-    ws_.set_option(websocket::stream_base::decorator([headers = headers_](websocket::request_type& request) {
+    ws_->set_option(timeout);
+    ws_->read_message_max(options_.maxMessageBytes);
+    ws_->set_option(websocket::stream_base::decorator([headers = headers_](websocket::request_type& request) {
       request.set(beast::http::field::user_agent, "chiprow");
       for (const auto& header : headers) request.set(header.name, header.value);
     }));
-    ws_.async_handshake(response_, url_.hostHeader, url_.target,
+    ws_->async_handshake(response_, url_.hostHeader, url_.target,
                         [self = Self()](beast::error_code ec) { self->OnHandshake(ec); });
   }
 
@@ -232,7 +256,7 @@ class SessionImpl final : public WebSocketSession {
   }
 
   void DoRead() {
-    ws_.async_read(buffer_, [self = Self()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+    ws_->async_read(buffer_, [self = Self()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
   }
 
   void OnRead(beast::error_code ec) {
@@ -240,7 +264,7 @@ class SessionImpl final : public WebSocketSession {
     if (ec == websocket::error::closed) {
       finished_ = true;
       open = false;
-      const auto& reason = ws_.reason();
+      const auto& reason = ws_->reason();
       emit_(EventKind::Close, std::string(reason.reason.c_str()), reason.code);
       return;
     }
@@ -249,7 +273,7 @@ class SessionImpl final : public WebSocketSession {
     }
     if (ec == beast::error::timeout) return Fail("connection timed out");
     if (ec) return Fail("connection lost: " + ec.message());
-    if (ws_.got_text()) {
+    if (ws_->got_text()) {
       emit_(EventKind::Message, beast::buffers_to_string(buffer_.data()), 0);
     } else {
       util::LogWarning("WebSocket: binary frame of ", buffer_.size(), " bytes ignored");
@@ -260,8 +284,8 @@ class SessionImpl final : public WebSocketSession {
 
   void DoWrite() {
     writing_ = true;
-    ws_.text(true);
-    ws_.async_write(asio::buffer(queue_.front()),
+    ws_->text(true);
+    ws_->async_write(asio::buffer(queue_.front()),
                     [self = Self()](beast::error_code ec, std::size_t) { self->OnWrite(ec); });
   }
 
@@ -279,11 +303,13 @@ class SessionImpl final : public WebSocketSession {
 
   // Only with no write in flight: Beast allows one write-like operation at a time.
   void DoClose() {
-    ws_.async_close(closeReason_, [self = Self()](beast::error_code) { self->finished_ = true; });
+    ws_->async_close(closeReason_, [self = Self()](beast::error_code) { self->finished_ = true; });
   }
 
+  WebSocketNetwork& network_;
   tcp::resolver resolver_;
-  Ws ws_;
+  std::shared_ptr<asio::ssl::context> tls_;  // kept alive for the stream
+  std::optional<Ws> ws_;  // made in Start, on the network thread
   ParsedUrl url_;
   std::vector<HttpHeader> headers_;
   WebSocketOptions options_;
@@ -306,10 +332,6 @@ WebSocketClient::WebSocketClient(MainThreadDispatcher& dispatcher, WebSocketOpti
       options_(options),
       core_(std::make_shared<detail::WebSocketCore>()),
       network_(std::make_unique<detail::WebSocketNetwork>()) {
-  boost::system::error_code ec;
-  network_->tls.set_default_verify_paths(ec);
-  if (ec) util::LogError("WebSocket: cannot load the trusted certificates: ", ec.message());
-  network_->tls.set_verify_mode(asio::ssl::verify_peer);
   network_->thread = std::thread([network = network_.get()] { network->io.run(); });
 }
 
@@ -323,6 +345,15 @@ WebSocketClient::~WebSocketClient() {
   network_->work.reset();
   network_->io.stop();
   network_->thread.join();
+}
+
+void WebSocketClient::SetCaFile(std::string file) {
+  // Posted, so it lands between the connections already asked for and the next.
+  asio::post(network_->io, [network = network_.get(), file = std::move(file)]() mutable {
+    if (network->caFile == file) return;
+    network->caFile = std::move(file);
+    network->tls.reset();
+  });
 }
 
 void WebSocketClient::SetListener(WebSocketListener listener) { core_->listener = std::move(listener); }

@@ -59,8 +59,12 @@ class WebSocketClient {
   // Main thread.
   void SetListener(WebSocketListener listener);
 
+  // Main thread. The certificates wss trusts: a PEM file of them, or empty
+  // for the system's store. Applies from the next Connect.
+  void SetCaFile(std::string file);
+
   // Main thread. Opens "ws://host[:port]/path" or "wss://host[:port]/path"
-  // (wss verifies the peer against the system's trusted roots, checks the
+  // (wss verifies the peer against the trusted certificates, checks the
   // host name and sends it as SNI). The headers go into the upgrade request;
   // they are never logged. A connection still open or opening is closed
   // first and its events are dropped. Returns the new generation.
@@ -87,7 +91,8 @@ class WebSocketClient {
   WebSocketOptions options_;
   // Main-thread state, reached weakly by posted events.
   std::shared_ptr<detail::WebSocketCore> core_;
-  // The io_context, the TLS context and the network thread.
+  // The io_context, the TLS context (made at the first wss connection) and
+  // the network thread.
   std::unique_ptr<detail::WebSocketNetwork> network_;
   std::mutex mutex_;  // guards current_
   std::shared_ptr<detail::WebSocketSession> current_;

@@ -44,12 +44,14 @@ struct SpriteAtlas::Data {
            GeneratedNumber(name, "die:", 1, 6) || GeneratedNumber(name, "suit:", 0, 3);
   }
 
-  std::optional<SpriteDef> Find(std::string_view name) const {
+  // `pixelHeight` is the height it is drawn at: small cards change their art.
+  std::optional<SpriteDef> Find(std::string_view name, double pixelHeight) const {
+    const bool compact = pixelHeight < kCompactCardPixels;
     if (auto it = sprites.find(name); it != sprites.end()) return it->second;
     if (name.empty()) return GeneratedSprites::PlainRect();
     if (name == "cell" || name == "cell:gold") return Generated().CellBase(name == "cell:gold");
-    if (auto n = GeneratedNumber(name, "card:", 0, 104)) return Generated().Card(*n);
-    if (auto n = GeneratedNumber(name, "face:", 0, 104)) return Generated().CardFace(*n);
+    if (auto n = GeneratedNumber(name, "card:", 0, 104)) return Generated().Card(*n, compact);
+    if (auto n = GeneratedNumber(name, "face:", 0, 104)) return Generated().CardFace(*n, compact);
     if (auto n = GeneratedNumber(name, "numberface:", 2, 12)) return Generated().BoardNumberFace(*n);
     if (auto n = GeneratedNumber(name, "dice:", 2, 12)) return Generated().BoardNumber(*n);
     if (auto n = GeneratedNumber(name, "die:", 1, 6)) return Generated().Die(*n);
@@ -136,7 +138,7 @@ std::vector<std::string> SpriteAtlas::DefinedNames() const {
 }
 
 bool SpriteAtlas::Paint(std::string_view name, cairo_t* cr, double w, double h) const {
-  std::optional<SpriteDef> def = data_->Find(name);
+  std::optional<SpriteDef> def = data_->Find(name, h);
   if (!def) return false;
   Mapper m = MapperFor(*def, w, h);
   cairo_save(cr);

@@ -37,22 +37,22 @@ void GeneratedSprites::Plate(SpriteDef& d, bool gold) const {
   d.shapes.push_back(plate);
 }
 
-SpriteDef GeneratedSprites::Card(int n) const {
+SpriteDef GeneratedSprites::Card(int n, bool compact) const {
   SpriteDef d = CellBase(n == 0);
-  CardInk(d, n);
+  CardInk(d, n, compact);
   return d;
 }
 
-SpriteDef GeneratedSprites::CardFace(int n) const {
+SpriteDef GeneratedSprites::CardFace(int n, bool compact) const {
   SpriteDef d;
   d.w = 100;
   d.h = 140;
   Plate(d, n == 0);
-  CardInk(d, n);
+  CardInk(d, n, compact);
   return d;
 }
 
-void GeneratedSprites::CardInk(SpriteDef& d, int n) const {
+void GeneratedSprites::CardInk(SpriteDef& d, int n, bool compact) const {
   if (n == 0) {
     Shape inset = RoundRect(10, 10, 80, 120, 7);
     inset.stroke = Pal("goldDark");
@@ -82,6 +82,13 @@ void GeneratedSprites::CardInk(SpriteDef& d, int n) const {
   static constexpr std::array<const char*, 13> kLabels = {"A", "2", "3",  "4", "5", "6", "7",
                                                           "8", "9", "10", "J", "Q", "K"};
   Color ink = Pal(suit == 1 || suit == 2 ? "cardRed" : "cardBlack");
+  // Jacks never lie on the board, and their medallion reads at any size.
+  if (compact && rank != 11) {
+    d.shapes.push_back(Fill(Text(kLabels[rank - 1], 50, 52, 60, TextAnchor::Center), ink));
+    if (rank == 10) d.shapes.back().condensed = true;
+    d.shapes.push_back(Fill(Suit(suit, 50, 106, 36), ink));
+    return;
+  }
   d.shapes.push_back(Fill(Text(kLabels[rank - 1], 11, 22, rank == 10 ? 27 : 31, TextAnchor::Left), ink));
   if (rank == 10) d.shapes.back().condensed = true;
   d.shapes.push_back(Fill(Suit(suit, 85, 21, 20), ink));

@@ -15,13 +15,19 @@ inline constexpr const char* kGeneratorColors[] = {
     "cardFace",  "cardFace2",  "cardEdge", "cardRed",    "cardBlack", "gold",       "goldDark", "goldLight", "navy",
     "jokerFill", "jokerFill2", "white",    "diceNumber", "diceTen",   "diceEleven", "pip",      "pipOne"};
 
+// The corner rank is 31 of a card's 140 units: below this height it would
+// be drawn under 10 px, so the card is drawn compact.
+inline constexpr double kCompactCardPixels = 46;
+
 class GeneratedSprites {
  public:
   GeneratedSprites(const Palette& palette, const std::set<int>& twoEyedJacks)
       : palette_(palette), twoEyedJacks_(twoEyedJacks) {}
 
   // "card:<n>": 0 the free corner, 1..104 the faces (n and n+52 alike).
-  SpriteDef Card(int n) const;
+  // A compact card, drawn under kCompactCardPixels tall, shows its rank big
+  // in the middle instead of in the corner, where it would be unreadable.
+  SpriteDef Card(int n, bool compact = false) const;
   // "suit:<0..3>".
   SpriteDef SuitSymbol(int suit) const;
   // "dice:<2..12>".
@@ -32,7 +38,7 @@ class GeneratedSprites {
   // "numberface:<2..12>" what the card or the dice cell shows on top.
   // Body and face together look like "card:<n>" or "dice:<n>".
   SpriteDef CellBase(bool gold) const;
-  SpriteDef CardFace(int n) const;
+  SpriteDef CardFace(int n, bool compact = false) const;
   SpriteDef BoardNumberFace(int n) const;
   // "die:<1..6>".
   SpriteDef Die(int n) const;
@@ -84,7 +90,7 @@ class GeneratedSprites {
 
   void CardBody(SpriteDef& d, Color top, Color bottom) const;
   void Plate(SpriteDef& d, bool gold) const;
-  void CardInk(SpriteDef& d, int n) const;
+  void CardInk(SpriteDef& d, int n, bool compact) const;
   void NumberInk(SpriteDef& d, int n) const;
   void JackMark(SpriteDef& d, bool twoEyed) const;
 
