@@ -39,6 +39,8 @@ constexpr std::size_t kMaxEmailLength = 254;
 constexpr const char* kGuestCounter = "guests";
 constexpr std::size_t kMaxMessageLength = 4000;
 constexpr std::size_t kMaxPageSize = 50;
+// Far past any inbox; keeps the page's first index from overflowing.
+constexpr long long kMaxPage = 1000000;
 
 json EmptyStats() {
   json stats = json::object();
@@ -516,7 +518,7 @@ Reply AccountStore::KeepSupportMessage(Account& account, const json& body) {
 }
 
 Reply AccountStore::ListRewards(const Account& account, const json& body) const {
-  const long long page = std::max(1LL, Integer(body, p::member::kPage).value_or(1));
+  const long long page = std::clamp(Integer(body, p::member::kPage).value_or(1), 1LL, kMaxPage);
   const long long limit = std::clamp<long long>(Integer(body, p::member::kLimit).value_or(20), 1, kMaxPageSize);
   json rewards = json::array();
   // Newest first, as an inbox reads.
