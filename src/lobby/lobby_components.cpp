@@ -14,6 +14,7 @@
 #include "lobby/progression/daily_reward_manager.h"
 #include "lobby/progression/spin_wheel_manager.h"
 #include "lobby/progression/statistic_screen_script.h"
+#include "lobby/progression/wheel_controller.h"
 #include "lobby/progression/xp_handler.h"
 #include "lobby/screens/coin_effects.h"
 #include "lobby/notify/analytics_manager.h"
@@ -43,6 +44,9 @@ void RegisterLobbyComponents() {
   r.Register<SupportScreenHandler>();
   r.Register<AnimatorBoolToggle>();
   r.Register<IAPManager>();
+  r.Register<DailyChallengeItemView>();
+  r.Register<WheelController>();
+  r.Register<Sector>();
 }
 
 }  // namespace lobby

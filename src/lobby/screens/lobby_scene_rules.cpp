@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/player_data/player_data_manager.h"
+#include "lobby/progression/reward_scene_rules.h"
 #include "lobby/screens/update_lobby_script.h"
 #include "platform/engine/scene.h"
 
@@ -40,6 +41,9 @@ void CheckTables(engine::Scene& scene, std::vector<std::string>& errors) {
 
 }  // namespace
 
-void AddLobbySceneValidators(scene::SceneLoader& loader) { loader.AddValidator(CheckTables); }
+void AddLobbySceneValidators(scene::SceneLoader& loader) {
+  loader.AddValidator(CheckTables);
+  AddRewardSceneValidators(loader);
+}
 
 }  // namespace lobby
