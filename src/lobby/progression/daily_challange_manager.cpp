@@ -367,6 +367,7 @@ void DailyChallengeItemView::Reflect(engine::Reflector& r) {
   r.Field("progressSlider", progressSlider);
   r.Field("claimObj", claimObj);
   r.Field("claimedObj", claimedObj);
+  r.Field("lockedObj", lockedObj);
 }
 
 bool DailyChallengeItemView::CallMethod(std::string_view name, bool dryRun) {
@@ -406,6 +407,7 @@ void DailyChallengeItemView::Bind(const ChallangeData& challenge) {
   isCompleted = false;
   SetShown(claimObj, false);
   SetShown(claimedObj, false);
+  SetShown(lockedObj, true);
   const int progress = StoredProgress();
   ShowProgress(progress);
   if (progress >= data.targetInt) {
@@ -423,6 +425,7 @@ void DailyChallengeItemView::ShowProgress(int progress) {
 
 void DailyChallengeItemView::ShowClaimState() {
   const bool claimed = GetClaimed();
+  SetShown(lockedObj, false);
   SetShown(claimObj, !claimed);
   SetShown(claimedObj, claimed);
   if (!claimed)

@@ -170,6 +170,8 @@ class DailyChallengeItemView : public engine::Component {
   engine::Ref<ui::Text> titleText, rewardCoinText, rewardXpText, descriptionText, progressText;
   engine::Ref<ui::Slider> progressSlider;
   engine::Ref<engine::GameObject> claimObj, claimedObj;
+  // Shown until the target is reached.
+  engine::Ref<engine::GameObject> lockedObj;
 
  private:
   void Claim(int multiplier);
