@@ -1,7 +1,9 @@
 #include "core/game_components.h"
 
+#include "lobby/screens/animator_bool_toggle.h"
 #include "lobby/screens/footer_navigation.h"
 #include "lobby/screens/scale_to_fit.h"
+#include "lobby/screens/support_screen_handler.h"
 #include "lobby/screens/ui_manager.h"
 #include "lobby/screens/update_lobby_script.h"
 #include "lobby/monetisation/ad_match_reports.h"
@@ -38,6 +40,8 @@ void RegisterLobbyComponents() {
   r.Register<DailyRewardManager>();
   r.Register<SpinWheelManager>();
   r.Register<StatisticScreenScript>();
+  r.Register<SupportScreenHandler>();
+  r.Register<AnimatorBoolToggle>();
   r.Register<IAPManager>();
 }
 

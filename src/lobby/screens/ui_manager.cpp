@@ -217,7 +217,7 @@ bool UiManager::IsPauseOpen() const { return IsShowing(pauseScreen); }
 
 void UiManager::PrepareMatchScreens() {
   if (auto* battles = online::FriendlyBattleScreenHandler::instance) {
-    SetActive(battles->sentScreen, false);
+    battles->HideFriendlyBattleScreens();
     battles->HideReceivePopup();
   }
   SetActive(opponentAddFriendParentObj, false);
