@@ -317,15 +317,11 @@ void UiManager::RateCancel() {
 // ------------------------------------------------------------ replays
 
 void UiManager::StartReplayMatch() {
-  util::LogInfo("a recorded match is replayed");
-  SetActive(homeScreen, false);
-  SetActive(headerObject, false);
-  if (auto* match = core::GameManager::instance) match->replaySpeed = 1;
-  if (auto* ads = MainAdManager::instance) ads->ShowBanner();
-  // The mode that plays the record is the one the match state holds; the
-  // viewers themselves are not part of this build yet, so nothing plays.
+  // The viewers that play a record are not part of this build: the home
+  // screen stays rather than giving way to an empty screen.
   const auto* match = core::GameManager::instance;
-  util::LogInfo("replay of a ", match && match->gameType == GameType::Cards ? "card" : "dice", " match asked");
+  util::LogInfo("replay of a ", match && match->gameType == GameType::Cards ? "card" : "dice",
+                " match asked; no replay viewer is built yet");
 }
 
 void UiManager::GamePlayReplayQuitClick() {
