@@ -97,10 +97,16 @@ TEST_F(Settings, PrivacyHowToPlayAndContactOpenWhatTheyName) {
   EXPECT_FALSE(lobby::IsShowing(ui.howToPlayPanel)) << "the back key closes how to play first";
   EXPECT_TRUE(lobby::IsShowing(ui.settingScreen));
 
-  // The scene has no support form: contact falls back to the support mail.
   Tap(kPanel + "/Contact");
   world.Seconds(0.5f);
   EXPECT_FALSE(lobby::IsShowing(ui.settingScreen));
+  EXPECT_TRUE(lobby::IsShowing(ui.supportScreen)) << "contact opens the support form";
+  EXPECT_EQ(Opened().size(), 1u);
+
+  // A scene without the form still reaches support: by mail.
+  ui.supportScreen->SetActive(false);
+  ui.supportScreen = {};
+  ui.SettingContactUsClick();
   ASSERT_EQ(Opened().size(), 2u);
   EXPECT_EQ(Opened()[1].rfind("mailto:support@chiprow.example?subject=", 0), 0u);
 }
