@@ -97,12 +97,12 @@ TEST_F(Settings, PrivacyHowToPlayAndContactOpenWhatTheyName) {
   EXPECT_FALSE(lobby::IsShowing(ui.howToPlayPanel)) << "the back key closes how to play first";
   EXPECT_TRUE(lobby::IsShowing(ui.settingScreen));
 
-  // The scene has no support form: contact falls back to the support mail.
+  // Contact opens the support form; no mail while the scene has one.
   Tap(kPanel + "/Contact");
   world.Seconds(0.5f);
   EXPECT_FALSE(lobby::IsShowing(ui.settingScreen));
-  ASSERT_EQ(Opened().size(), 2u);
-  EXPECT_EQ(Opened()[1].rfind("mailto:support@chiprow.example?subject=", 0), 0u);
+  EXPECT_TRUE(lobby::IsShowing(ui.supportScreen));
+  EXPECT_EQ(Opened().size(), 1u);
 }
 
 TEST_F(Settings, TheBackKeyClosesSettingsAndTheAvatarOpensTheProfile) {
