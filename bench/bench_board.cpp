@@ -114,7 +114,7 @@ class ReferenceBoard {
     for (const auto& side : chips_) {
       const unsigned m = side[l] | free_[l];
       for (unsigned s = m & (m >> 1) & (m >> 2) & (m >> 3) & (m >> 4); s; s &= s - 1)
-        if (std::popcount((mark_[l] >> std::countr_zero(s)) & 31u) <= 1) return true;
+        if (const unsigned w = (mark_[l] >> std::countr_zero(s)) & 31u; (w & (w - 1)) == 0) return true;
     }
     return false;
   }

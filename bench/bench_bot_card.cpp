@@ -1,7 +1,7 @@
 // The computer's card choice on a mid-game board (40 chips, one sequence),
 // without its think delay: sorting the board, scoring jokers by the chips
 // around every candidate cell, and the objects near each card's cells.
-// Target: one choice under 50 microseconds.
+// Target: one choice under 5 microseconds.
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -2,7 +2,7 @@
 // waits: the win and block tests over every candidate, then the chips within
 // reach of each. In mid-game (24 chips of each side, each with a collider on
 // its side's layer) and early (6 each: no four anywhere, so every test runs
-// over the most candidates). Target: one choice under 50 microseconds.
+// over the most candidates). Target: one choice under 5 microseconds.
 #include <benchmark/benchmark.h>
 
 #include <string>

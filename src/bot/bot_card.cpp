@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
-#include "core/cards/card_value_table.h"
+#include "cardmode/card_highlights.h"
 
 namespace bot {
 
@@ -18,9 +17,7 @@ bool Contains(const std::vector<int>& list, int value) {
 
 }  // namespace
 
-bool CellMatchesFace(const core::BordCard& cell, int face) {
-  return face >= 1 && (cell.CardIndex == face || cell.CardIndex == face + core::kFaceCount);
-}
+bool CellMatchesFace(const core::BordCard& cell, int face) { return cardmode::CellShowsFace(cell.CardIndex, face); }
 
 void SortBoard(const core::GameBoard& board, const std::vector<cardmode::UICardPropertyBot>& hand,
                CardTurnBoard& out) {
@@ -52,23 +49,25 @@ bool IsDeadBotCard(const core::GameBoard& board, int face, const std::vector<int
 }
 
 NearbyColliders::NearbyColliders(const engine::Physics& physics) {
-  // An unbounded sphere meets every collider: all of them, in the physics' order.
-  const auto all = physics.OverlapSphere({0, 0, 0}, std::numeric_limits<float>::infinity());
-  entries_.reserve(all.size());
-  positions_.reserve(all.size());
-  for (engine::CircleCollider2D* c : all) {
+  entries_.reserve(physics.Colliders().size());
+  std::size_t lastLayer = 0;
+  for (engine::CircleCollider2D* c : physics.Colliders()) {
     // As the collider places its circle: offset and radius follow the scale.
-    const engine::Transform& t = c->transform();
-    const engine::Vec3 at = t.position();
-    const engine::Vec3 scale = t.lossyScale();
+    const engine::WorldPoses::Pose pose = poses_.Of(c->transform());
+    const engine::Vec3 at = pose.position, scale = pose.scale;
     const Entry entry{at.x + c->offset.x * scale.x, at.y + c->offset.y * scale.y, c->radius * std::abs(scale.x),
                       c->gameObject()};
     entries_.push_back(entry);
-    positions_.emplace(c->gameObject(), at);
     const int bit = engine::LayerMask(c->gameObject()->layer);
-    auto layer = std::find_if(layers_.begin(), layers_.end(), [bit](const Layer& l) { return l.bit == bit; });
-    if (layer == layers_.end()) layer = layers_.insert(layers_.end(), Layer{bit, {}});
-    layer->entries.push_back(entry);
+    if (layers_.empty() || layers_[lastLayer].bit != bit) {
+      const auto known = std::find_if(layers_.begin(), layers_.end(), [bit](const Layer& l) { return l.bit == bit; });
+      lastLayer = static_cast<std::size_t>(known - layers_.begin());
+      if (known == layers_.end()) {
+        layers_.push_back(Layer{bit, {}});
+        layers_.back().entries.reserve(physics.Colliders().size());
+      }
+    }
+    layers_[lastLayer].entries.push_back(entry);
   }
 }
 
@@ -78,10 +77,7 @@ bool NearbyColliders::Near(const Entry& e, engine::Vec3 at) {
   return dx * dx + dy * dy <= r * r;
 }
 
-engine::Vec3 NearbyColliders::PositionOf(const core::BordCard& cell) const {
-  const auto known = positions_.find(cell.gameObject());
-  return known != positions_.end() ? known->second : cell.transform().position();
-}
+engine::Vec3 NearbyColliders::PositionOf(const core::BordCard& cell) const { return poses_.Position(cell.transform()); }
 
 int NearbyColliders::Count(const core::BordCard& cell, int layerMask) const {
   const engine::Vec3 at = PositionOf(cell);
@@ -131,10 +127,9 @@ CardPlay ChooseCardPlay(const core::GameBoard& board, const std::vector<cardmode
   SortBoard(board, hand, sorted);
   const NearbyColliders near(physics);
 
-  core::BordCard* doubleEyeCell = nullptr;
   if (doubleEyeAt >= 0) {
     int score = 0;
-    doubleEyeCell = BestJokerCell(sorted.freeCells, near, enemyLayer, score);
+    core::BordCard* doubleEyeCell = BestJokerCell(sorted.freeCells, near, enemyLayer, score);
     if (doubleEyeCell && score >= kJokerMinScore) return {CardPlay::Kind::DoubleEye, doubleEyeAt, doubleEyeCell};
   }
   if (singleEyeAt >= 0) {
@@ -147,8 +142,14 @@ CardPlay ChooseCardPlay(const core::GameBoard& board, const std::vector<cardmode
   }
 
   // Ordinary cards: the first two matching free cells of each hand card.
-  nearest.clear();
+  // Fresh records, keeping the lists' room from the last turn.
   nearest.resize(hand.size());
+  for (NearestObjsBotCard& record : nearest) {
+    record.Objs1.clear();
+    record.Objs2.clear();
+    record.boardCardFound1 = nullptr;
+    record.boardCardFound2 = nullptr;
+  }
   CardPlay best;
   std::size_t bestCount = 0;
   CardPlay firstMet;
@@ -171,8 +172,8 @@ CardPlay ChooseCardPlay(const core::GameBoard& board, const std::vector<cardmode
   }
   if (best.kind != CardPlay::Kind::Pass) return best;
   if (firstMet.kind != CardPlay::Kind::Pass) return firstMet;
-  // Nothing else to play: a weak two-eyed jack beats passing a playable turn.
-  if (doubleEyeCell) return {CardPlay::Kind::DoubleEye, doubleEyeAt, doubleEyeCell};
+  // A two-eyed jack below its threshold is kept even when nothing else fits:
+  // the turn passes and the jack waits for a cell worth it.
   return {};
 }
 

@@ -3,13 +3,13 @@
 // jokers scored by the chips around a cell, ordinary cards by everything
 // around their first two free cells. Offline the human's chips carry owner
 // code 1 and the computer's 2.
-#include <unordered_map>
 #include <vector>
 
 #include "cardmode/ui_card_property.h"
 #include "core/board/bord_card.h"
 #include "core/board/game_board.h"
 #include "platform/engine/physics.h"
+#include "platform/engine/world_poses.h"
 
 namespace bot {
 
@@ -49,7 +49,7 @@ bool IsDeadBotCard(const core::GameBoard& board, int face, const std::vector<int
                    const std::vector<int>& singleEye);
 
 // The scene's colliders as one choice finds them: the physics overlap test
-// (a collider counts when its circle meets the sphere) against positions
+// (a collider counts when its circle meets the sphere) against circles
 // taken once, since a choice asks about a hundred cells in the same frame.
 class NearbyColliders {
  public:
@@ -75,8 +75,7 @@ class NearbyColliders {
 
   std::vector<Entry> entries_;  // in the physics' order
   std::vector<Layer> layers_;
-  // Where each collider's object stands (a cell's collider is on the cell).
-  std::unordered_map<const engine::GameObject*, engine::Vec3> positions_;
+  engine::WorldPoses poses_;
 };
 
 // Of the candidates, the first with the most colliders of layerMask near it;

@@ -1,6 +1,6 @@
 #include "bot/bot_dice.h"
 
-#include <limits>
+#include <cmath>
 #include <utility>
 
 #include "bot/bot_player.h"
@@ -9,6 +9,7 @@
 #include "core/match/game_manager.h"
 #include "dicemode/dice_game_manager.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/world_poses.h"
 #include "platform/util/log.h"
 #include "platform/util/random.h"
 
@@ -31,16 +32,16 @@ constexpr double kPlayingSeconds = 0.5;
 constexpr double kNotPlayingPollSeconds = 0.2;
 constexpr double kAfterMoveSeconds = 0.1;
 
-// The first candidate with the highest score; none when every score is 0.
+// The first candidate with the highest score(i); none when every score is 0.
 template <typename Score>
 core::BordCard* Best(const std::vector<core::BordCard*>& candidates, Score&& score, int& bestScore) {
   core::BordCard* best = nullptr;
   bestScore = 0;
-  for (core::BordCard* cell : candidates) {
-    const int s = score(*cell);
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const int s = score(i);
     if (s > bestScore) {
       bestScore = s;
-      best = cell;
+      best = candidates[i];
     }
   }
   return best;
@@ -69,48 +70,53 @@ bool BotPredicates::IsGamePlaying() {
   return match && match->Status == GameStatus::PLAYING;
 }
 
-std::vector<int> CountFourLines(const core::GameBoard& board, const std::vector<core::BordCard*>& candidates,
-                                int side) {
-  const core::BoardCells& cells = board.Cells();
-  std::vector<int> counts = board.CellNumbersOf(candidates);
-  for (int& n : counts) n = cells.CountFourLines(n, side);
-  return counts;
-}
-
 DiceTarget PickDiceTarget(const core::GameBoard& board, const std::vector<core::BordCard*>& candidates,
                           bool removal, const engine::Physics& physics, int playerLayer, int enemyLayer,
                           const std::function<int(int)>& drawIndex) {
   if (candidates.empty()) return {};
   int score = 0;
   if (!removal) {
+    const core::BoardCells& cells = board.Cells();
+    const std::vector<int> numbers = board.CellNumbersOf(candidates);
     for (const int side : {kComputerCode, kHumanCode}) {
-      const std::vector<int> fours = CountFourLines(board, candidates, side);
-      size_t i = 0;
-      if (core::BordCard* best = Best(candidates, [&fours, &i](const core::BordCard&) { return fours[i++]; }, score))
-        return {best, false};
+      const auto fours = [&cells, &numbers, side](std::size_t i) { return cells.CountFourLines(numbers[i], side); };
+      if (core::BordCard* best = Best(candidates, fours, score)) return {best, false};
     }
   }
-  // One query per side for every chip of it, then a distance test per
-  // candidate: the same test as a sphere overlap at each candidate.
-  const auto near = [&physics](int layerMask) {
-    std::vector<std::pair<engine::Vec3, float>> chips;
-    for (const engine::CircleCollider2D* c :
-         physics.OverlapSphere({}, std::numeric_limits<float>::infinity(), layerMask)) {
-      chips.emplace_back(c->WorldCenter(), c->WorldRadius());
-    }
-    return [chips = std::move(chips)](const core::BordCard& cell) {
-      const engine::Vec3 at = cell.transform().position();
+  // Each side's chip circles and each candidate's position are taken once
+  // (one pass over the colliders), then a distance test per pair: the same
+  // test as a sphere overlap at each candidate.
+  engine::WorldPoses poses;
+  struct Circle {
+    float x, y, radius;
+  };
+  std::vector<Circle> enemyChips, playerChips;
+  for (const engine::CircleCollider2D* c : physics.Colliders()) {
+    const int bit = engine::LayerMask(c->gameObject()->layer);
+    const bool enemy = (enemyLayer & bit) != 0, player = (playerLayer & bit) != 0;
+    if (!enemy && !player) continue;
+    const engine::WorldPoses::Pose pose = poses.Of(c->transform());
+    const engine::Vec3 at = pose.position, scale = pose.scale;
+    const Circle circle{at.x + c->offset.x * scale.x, at.y + c->offset.y * scale.y, c->radius * std::abs(scale.x)};
+    if (enemy) enemyChips.push_back(circle);
+    if (player) playerChips.push_back(circle);
+  }
+  std::vector<engine::Vec3> at;
+  at.reserve(candidates.size());
+  for (const core::BordCard* cell : candidates) at.push_back(poses.Position(cell->transform()));
+  const auto near = [&at](const std::vector<Circle>& chips) {
+    return [&at, &chips](std::size_t i) {
       int count = 0;
-      for (const auto& [centre, radius] : chips) {
-        const float dx = centre.x - at.x, dy = centre.y - at.y, r = kDiceProximityRadius + radius;
+      for (const Circle& c : chips) {
+        const float dx = c.x - at[i].x, dy = c.y - at[i].y, r = kDiceProximityRadius + c.radius;
         count += dx * dx + dy * dy <= r * r;
       }
       return count;
     };
   };
   int enemyScore = 0, playerScore = 0;
-  core::BordCard* e = Best(candidates, near(enemyLayer), enemyScore);
-  core::BordCard* p = Best(candidates, near(playerLayer), playerScore);
+  core::BordCard* e = Best(candidates, near(enemyChips), enemyScore);
+  core::BordCard* p = Best(candidates, near(playerChips), playerScore);
   if (e) {
     core::BordCard* chosen = p && playerScore > enemyScore ? p : e;
     return {chosen, chosen->usedByMain == kHumanCode && HasChip(*chosen)};

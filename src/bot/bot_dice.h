@@ -51,11 +51,6 @@ DiceTarget PickDiceTarget(const core::GameBoard& board, const std::vector<core::
                           bool removal, const engine::Physics& physics, int playerLayer, int enemyLayer,
                           const std::function<int(int)>& drawIndex);
 
-// For each candidate, the number of lines through it in which `side` has a
-// four around it (GameBoard::CountFourLines), for the whole list at once.
-std::vector<int> CountFourLines(const core::GameBoard& board, const std::vector<core::BordCard*>& candidates,
-                                int side);
-
 // Picks one of the candidates (not empty) and moves there.
 void ChooseDiceTarget(BotPlayer& bot, const std::vector<core::BordCard*>& candidates);
 // A removal while the roll is a 10, else a placement; neither passes the turn.

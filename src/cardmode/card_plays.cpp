@@ -8,6 +8,7 @@
 #include "cardmode/board_socket_data.h"
 #include "cardmode/bottom_card.h"
 #include "cardmode/card_game_manager.h"
+#include "cardmode/card_highlights.h"
 #include "cardmode/chip_pulse.h"
 #include "core/board/cell_tap.h"
 #include "core/bording_handler.h"
@@ -88,11 +89,6 @@ void MarkCardTarget(BordCard& cell, engine::Color color) {
   if (!cell.anim) return;
   cell.anim->SetEnabled(true);
   if (cell.anim->CurrentState() != kCellHighlightState) cell.anim->Play(kCellHighlightState);
-}
-
-// Card n and card n + 52 show face n.
-bool ShowsFace(const BordCard& cell, int face) {
-  return face >= 1 && (cell.CardIndex == face || cell.CardIndex == face + core::kFaceCount);
 }
 
 bool Contains(const std::vector<int>& list, int value) {
@@ -178,8 +174,10 @@ void CardGameManager::SelectHandCard(int n) {
     util::LogError("CardGameManager: a card was selected without a match state or a board");
     return;
   }
-  isCardDead = true;
-  std::vector<BordCard*> matching;
+  const CardTargets targets = TargetsForCard(board->Cells(), n, doubleEyeCardIndex, singleEyeCardIndexes,
+                                             OtherCode(*match), match->isMyTurn);
+  const auto cellAt = [this](int number) { return board->allCards[static_cast<std::size_t>(number)].get(); };
+  isCardDead = targets.dead;
   for (const auto& ref : board->allCards) {
     BordCard* cell = ref.get();
     if (!cell || cell->isUsedInSequance) continue;
@@ -187,43 +185,30 @@ void CardGameManager::SelectHandCard(int n) {
     cell->isColorBlue = false;
     SetAnimator(*cell, false);
     SetHint(*cell, false);
-    if (match->isMyTurn && !cell->isUsed && ShowsFace(*cell, n)) matching.push_back(cell);
   }
   auto* tutorial = core::BordingHandler::instance;
 
-  if (Contains(doubleEyeCardIndex, n)) {
-    isCardDead = false;
-    for (const auto& ref : board->allCards) {
-      BordCard* cell = ref.get();
-      if (cell && !cell->isUsed && cell->CardIndex != 0 && !cell->isUsedInSequance)
-        MarkJackTarget(*cell, kDoubleEyeTargetColor);
-    }
+  if (targets.kind == CardTargetKind::DoubleEye) {
+    for (int number : targets.cells) MarkJackTarget(*cellAt(number), kDoubleEyeTargetColor);
     jokerStatus = JokerState::DoubleEye;
     if (tutorial && !tutorial->GetDoubleEyeTipSeen()) ShowTip(tutorial->cardDoubleEyeJokerPopUp.get());
     return;
   }
 
-  if (Contains(singleEyeCardIndexes, n)) {
-    isCardDead = false;
-    const int target = OtherCode(*match);
-    int marked = 0;
-    for (const auto& ref : board->allCards) {
-      BordCard* cell = ref.get();
-      if (!cell) continue;
-      SetAnimator(*cell, false);
-      if (!cell->isUsedInSequance && cell->usedByMain == target) {
-        MarkJackTarget(*cell, kSingleEyeTargetColor);
-        ++marked;
-      }
-    }
+  if (targets.kind == CardTargetKind::SingleEye) {
+    for (const auto& ref : board->allCards)
+      if (BordCard* cell = ref.get()) SetAnimator(*cell, false);
+    for (int number : targets.cells) MarkJackTarget(*cellAt(number), kSingleEyeTargetColor);
     jokerStatus = JokerState::SingleEye;
-    if (marked > 0 && tutorial && !tutorial->GetSingleEyeTipSeen()) ShowTip(tutorial->cardSingleEyeJokerPopUp.get());
+    if (!targets.cells.empty() && tutorial && !tutorial->GetSingleEyeTipSeen())
+      ShowTip(tutorial->cardSingleEyeJokerPopUp.get());
     return;
   }
 
   jokerStatus = JokerState::None;
+  std::vector<BordCard*> matching;
+  for (int number : targets.cells) matching.push_back(cellAt(number));
   for (BordCard* cell : matching) MarkCardTarget(*cell, match->SelectedCardColor);
-  if (!matching.empty()) isCardDead = false;
   // The tip points at the first two matching cells, or at the only one; a
   // dead card has nothing to point at and is replaced instead.
   if (tutorial && InTutorial(*match) && !matching.empty()) {

@@ -447,6 +447,13 @@ void DiceGameManager::HideDiceForOverlay(std::string_view reason) {
   hideSide(diceOpponent1, diceOpponent2);
 }
 
+void DiceGameManager::SetOverlayOpen(bool open) {
+  if (open)
+    HideDiceForOverlay(kEmoteOverlayReason);
+  else
+    RestoreDiceAfterOverlay();
+}
+
 void DiceGameManager::RestoreDiceAfterOverlay() {
   // The first die of a side met gets that side's first face, the second its second.
   const auto reshow = [](engine::Animator* first, engine::Animator* second, const std::vector<int>& faces,

@@ -162,6 +162,8 @@ class DiceGameManager : public engine::Component, public core::MatchMode {
   virtual void RemoveChip(core::BordCard* cell, bool fromRemote);
   // The local player's tap on a highlighted cell: a chip, or a removal for a 10.
   void TapBoardCell(core::BordCard& cell) override;
+  // The emote panel over the match hides the dice while it is open.
+  void SetOverlayOpen(bool open) override;
   // Online, a turn that found no cell to take.
   virtual void SendNoMove();
   // The owner code of every cell in board order.

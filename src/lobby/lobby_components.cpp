@@ -15,6 +15,7 @@
 #include "lobby/progression/spin_wheel_manager.h"
 #include "lobby/progression/statistic_screen_script.h"
 #include "lobby/progression/xp_handler.h"
+#include "lobby/screens/coin_effects.h"
 #include "lobby/notify/analytics_manager.h"
 #include "platform/engine/scene.h"
 
@@ -31,6 +32,10 @@ void RegisterLobbyComponents() {
   r.Register<DailyChallangeManager>();
   r.Register<ChallengeMatchReports>();
   r.Register<XPHandler>();
+  r.Register<XpFlyIcon>();
+  r.Register<VFX_Coins>();
+  r.Register<WinVfxCoins>();
+  r.Register<FlyingCoin>();
   r.Register<AnalyticsManager>();
   r.Register<DailyRewardManager>();
   r.Register<SpinWheelManager>();

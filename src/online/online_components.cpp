@@ -32,6 +32,12 @@ void RegisterOnlineComponents() {
   r.Register<PrivateRoomHandler>();
   r.Register<FriendPanelHandler>();
   r.Register<FriendlyBattleScreenHandler>();
+  r.Register<FriendScrollController>();
+  r.Register<InboxScrollController>();
+  r.Register<FindFriendScrollController>();
+  r.Register<FriendListCellView>();
+  r.Register<InboxCellView>();
+  r.Register<FindFriendCellView>();
   r.Register<InboxRewardManager>();
   r.Register<InboxRewardItem>();
   r.Register<OpponentInfoReportScript>();

@@ -103,27 +103,42 @@ INSTANTIATE_TEST_SUITE_P(
                        {13, 2}, true, 0, 2, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DiceFourLines, CountsWhatTheBoardCountsForEveryCellAtOnce) {
+// The computer counts on the board's plain cells, which follow the cell
+// components as chips come and go between its questions.
+TEST(DiceFourLines, FollowTheCellsAsChipsComeAndGo) {
   WorldOptions o;
   o.layout = std::vector<int>(100, 5);
   for (int corner : {0, 9, 90, 99}) o.layout[static_cast<size_t>(corner)] = 0;
   o.columns = 10;
-  for (unsigned long long seed = 1; seed <= 20; ++seed) {
-    DiceWorld w(o);
-    util::Random random(seed);
-    // Boards from sparse to crowded, with some cells in sequences.
-    const int chips = random.Range(10, 80);
-    for (int i = 0; i < chips; ++i) {
-      const int cell = random.Range(0, 100);
-      if (w.Cell(cell)->usedByMain == 0) w.Put(cell, random.Range(1, 3));
+  DiceWorld w(o);
+  util::Random random(3);
+  const auto numbered = [&w](const std::vector<core::EachLine>& lines) {
+    core::LineList out;
+    for (const core::EachLine& each : lines) {
+      out.emplace_back();
+      for (const auto& ref : each.line) out.back().push_back(w.board->CellNumberOf(ref.get()));
     }
-    for (int i = 0; i < 5; ++i) w.Cell(random.Range(0, 100))->isUsedInSequance = w.Cell(i)->CardIndex != 0;
-    std::vector<core::BordCard*> all;
-    for (const auto& ref : w.board->allCards) all.push_back(ref.get());
+    return out;
+  };
+  for (int round = 0; round < 30; ++round) {
+    for (int i = 0; i < 6; ++i) {
+      const int cell = random.Range(0, 100);
+      if (w.Cell(cell)->usedByMain == 0) {
+        w.Put(cell, random.Range(1, 3));
+      } else {
+        w.Cell(cell)->usedByMain = 0;
+        w.Cell(cell)->isUsed = false;
+      }
+    }
+    // The same position read afresh.
+    std::vector<core::CellData> data;
+    for (const auto& ref : w.board->allCards) data.push_back({ref->CardIndex, ref->usedByMain, ref->isUsedInSequance});
+    const core::BoardCells fresh(data, numbered(w.board->horizontalLine), numbered(w.board->verticleLine),
+                                 numbered(w.board->diagonalLine));
     for (int side : {kHuman, kComputer}) {
-      const std::vector<int> counts = bot::CountFourLines(*w.board, all, side);
-      for (size_t i = 0; i < all.size(); ++i)
-        ASSERT_EQ(counts[i], w.board->CountFourLines(all[i], side)) << "seed " << seed << " cell " << i;
+      for (int n = 0; n < 100; ++n)
+        ASSERT_EQ(w.board->CountFourLines(w.Cell(n), side), fresh.CountFourLines(n, side))
+            << "round " << round << " cell " << n << " side " << side;
     }
   }
 }

@@ -24,6 +24,7 @@
 #include "online/rest/api_manager.h"
 #include "online/socket/web_socket_handler.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/tween.h"
 #include "platform/util/log.h"
 #include "platform/util/random.h"
 
@@ -59,6 +60,13 @@ long ResidentKb() {
     status.ignore(4096, '\n');
   }
   return -1;
+}
+
+// Objects under root, root included: what a match leaves behind shows here first.
+std::size_t CountObjects(const engine::GameObject* root) {
+  std::size_t n = 1;
+  for (const auto& child : root->children()) n += CountObjects(child.get());
+  return n;
 }
 
 void Emit(const json& line) {
@@ -312,7 +320,7 @@ class Client {
     }
   }
 
-  json State() const {
+  json State() {
     const auto* match = GameManager::instance;
     json s = {{"ev", "state"},
               {"myTurn", match->isMyTurn},
@@ -330,7 +338,9 @@ class Client {
               {"dropped", dropped_},
               {"connected", online::WebSocketHandler::instance->isSocketConnected},
               {"phase", static_cast<int>(phase_)},
-              {"rss", ResidentKb()}};
+              {"rss", ResidentKb()},
+              {"objects", CountObjects(game_.scene().Root())},
+              {"tweens", game_.scene().tweens().Count()}};
     const core::GameBoard* board = nullptr;
     if (options_.dice) {
       const auto* dice = dicemode::DiceGameManager::instance;

@@ -300,7 +300,9 @@ int RunDriver(const DriverOptions& options, const std::string& selfPath) {
       if (m == std::min(9, options.matches - 1)) rssEarly[i] = rss;
       rssLast[i] = rss;
     }
-    if (options.verbose) std::cerr << "match " << m << " done after " << moves << " moves in all\n";
+    if (options.verbose)
+      std::cerr << "match " << m << " done after " << moves << " moves in all; objects " << s[0]->at("objects")
+                << ", tweens " << s[0]->at("tweens") << ", rss " << s[0]->at("rss") << " kB\n";
   }
 
   const json summary = {

@@ -660,7 +660,11 @@ Reply AccountStore::Handle(std::string_view operation, std::string_view suffix, 
     const std::string digest = TokenDigest(token);
     tokens_.erase(digest);
     if (database_) database_->DeleteToken(digest);
-    return Ok();
+    // A socket opened with the ended token must not outlive it.
+    Reply reply = Ok();
+    reply.endSocketsOf = account->id;
+    reply.onlyTokenDigest = digest;
+    return reply;
   }
   if (operation == "logOutAllDeviceUrl") {
     const std::string id = account->id;
@@ -675,14 +679,7 @@ Reply AccountStore::Handle(std::string_view operation, std::string_view suffix, 
   if (operation == "claimInboxRewardUrl") return ClaimReward(*account, body);
   if (operation == "reportUserUrl") return KeepReport(*account, body);
   if (operation == "suggestionSubmitUrl") return KeepSupportMessage(*account, body);
-  if (operation == "inboxRequestUrl" || operation == "findUsernameUrl") {
-    return Ok({{"data", json::array()}});
-  }
-  if (operation == "friendStatusUrl") {
-    return Ok({{"friendRequestSent", false}, {"alreadyFriends", false}});
-  }
-  // Friend answers: accepted.
-  return Ok();
+  return Fail(404, "no such operation");
 }
 
 }  // namespace testserver

@@ -21,8 +21,13 @@ json Kind(std::string_view kind) { return {{std::string(p::kKindMember), std::st
 
 }  // namespace
 
-MatchHub::MatchHub(AccountStore& accounts, SendFn send)
-    : accounts_(accounts), send_(std::move(send)), random_(std::random_device{}()) {}
+MatchHub::MatchHub(AccountStore& accounts, Social& social, SendFn send)
+    : accounts_(accounts), social_(social), send_(std::move(send)), random_(std::random_device{}()) {}
+
+std::string MatchHub::StatusOf(const std::string& userId) {
+  if (!connected_.contains(userId)) return std::string(p::value::kOffline);
+  return std::string(MatchOf(userId) ? Social::kBusyStatus : p::value::kOnline);
+}
 
 void MatchHub::Send(const std::string& userId, json message) {
   if (connected_.contains(userId)) send_(userId, message);
@@ -141,6 +146,7 @@ void MatchHub::OnConnected(const std::string& userId) {
 
 void MatchHub::OnDisconnected(const std::string& userId) {
   connected_.erase(userId);
+  social_.MarkSeen(userId);
   LeaveQueues(userId);
   rematchAsks_.erase(userId);
   std::erase_if(rooms_, [&](const auto& entry) { return entry.second.owner == userId; });
@@ -251,6 +257,7 @@ void MatchHub::FriendRequest(const std::string& userId) {
     target = pairing->second.other;
   }
   if (target.empty()) return SendError(userId, "No opponent to befriend");
+  if (!social_.AddRequest(userId, target)) return SendError(userId, "A friend request is not possible here");
   json request = Kind(p::in::kFriendRequestReceived);
   const Account* account = accounts_.Find(userId);
   request["name"] = account ? account->name : "";
@@ -260,13 +267,20 @@ void MatchHub::FriendRequest(const std::string& userId) {
 
 void MatchHub::BattleInvite(const std::string& userId, const json& message) {
   const std::string friendId = Text(message, p::member::kFriend);
-  if (friendId == userId || !connected_.contains(friendId) || MatchOf(friendId)) {
-    json unavailable = Kind(p::in::kFriendUnavailable);
-    unavailable["MESSAGE"] = "Your friend is not available";
-    return Send(userId, std::move(unavailable));
-  }
+  const std::string gameType = Text(message, p::member::kGameType);
+  if (MatchOf(userId)) return SendError(userId, "Already in a running match");
+  if (gameType != p::value::kCardGame && gameType != p::value::kDiceGame) return SendError(userId, "Unknown game type");
+  const auto unavailable = [&](const char* reason) {
+    json report = Kind(p::in::kFriendUnavailable);
+    report["MESSAGE"] = reason;
+    Send(userId, std::move(report));
+  };
+  if (!social_.AreFriends(userId, friendId)) return unavailable("Only a friend can be invited");
+  if (!connected_.contains(friendId) || MatchOf(friendId)) return unavailable("Your friend is not available");
   const std::string gameId = RandomHex(8);
-  invites_[gameId] = {userId, friendId, Text(message, p::member::kLobby), Text(message, p::member::kGameType)};
+  // One open invite per inviter: a new one replaces what was left open.
+  BattleCancel(userId);
+  invites_[gameId] = {userId, friendId, Text(message, p::member::kLobby), gameType};
   json invitation = Kind(p::in::kBattleInvitation);
   const Account* account = accounts_.Find(userId);
   invitation["gameId"] = gameId;
@@ -310,12 +324,19 @@ void MatchHub::BattleCancel(const std::string& userId) {
 }
 
 void MatchHub::CreateRoom(const std::string& userId, const json& message) {
+  const std::string gameType = Text(message, p::member::kGameType);
+  if (MatchOf(userId)) return SendError(userId, "Already in a running match");
+  if (gameType != p::value::kCardGame && gameType != p::value::kDiceGame) {
+    json error = Kind(p::in::kRoomError);
+    error["MESSAGE"] = "Unknown game type";
+    return Send(userId, std::move(error));
+  }
   std::erase_if(rooms_, [&](const auto& entry) { return entry.second.owner == userId; });
   std::string code;
   do {
     code = std::to_string(std::uniform_int_distribution<int>(100000, 999999)(random_));
   } while (rooms_.contains(code));
-  rooms_[code] = {code, userId, Text(message, p::member::kGameType)};
+  rooms_[code] = {code, userId, gameType};
   json created = Kind(p::in::kRoomCreated);
   created["roomCode"] = code;
   created["expiryTime"] = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -372,9 +393,7 @@ void MatchHub::OnMessage(const std::string& userId, const json& message) {
   if (kind == o::kRematchResponse) return RematchAnswer(userId, message);
   if (kind == o::kFriendRequest) return FriendRequest(userId);
   if (kind == o::kFriendListRequest) {
-    json list = Kind(p::in::kFriendList);
-    list["data"] = json::array();
-    return Send(userId, std::move(list));
+    return Send(userId, social_.FriendList(userId, [this](const std::string& id) { return StatusOf(id); }));
   }
   if (kind == o::kBattleInvite) return BattleInvite(userId, message);
   if (kind == o::kBattleAnswer) return BattleAnswer(userId, message);

@@ -148,7 +148,14 @@ const BoardCells& GameBoard::Cells() const {
 
 void GameBoard::SyncCells() const {
   if (LayoutChanged()) BuildLayout();
-  for (std::size_t n = 0; n < allCards.size(); ++n) cells_.SetCell(static_cast<int>(n), DataOf(allCards[n].get()));
+  for (std::size_t n = 0; n < allCards.size(); ++n) {
+    const BordCard* cell = allCards[n].get();
+    if (cell != layoutCells_[n]) {  // an object replaced or gone: number the cells afresh
+      BuildLayout();
+      return;
+    }
+    cells_.SetCell(static_cast<int>(n), DataOf(cell));
+  }
 }
 
 bool GameBoard::LayoutChanged() const {
@@ -158,10 +165,7 @@ bool GameBoard::LayoutChanged() const {
   std::size_t entries = 0;
   for (const auto* lines : {&horizontalLine, &verticleLine, &diagonalLine})
     for (const EachLine& each : *lines) entries += each.line.size();
-  if (entries != layoutEntries_) return true;
-  for (std::size_t n = 0; n < allCards.size(); ++n)
-    if (allCards[n].get() != layoutCells_[n]) return true;
-  return false;
+  return entries != layoutEntries_;
 }
 
 void GameBoard::BuildLayout() const {

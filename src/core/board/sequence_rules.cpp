@@ -16,6 +16,16 @@ const CellData kMissing{kMissingCell, 0, false};
 
 std::uint64_t Bit(int pos) { return 1ull << pos; }
 
+// Bit counts by clearing the lowest bits: the build targets processors
+// without a population count instruction.
+bool AtMostOneBit(std::uint64_t x) { return (x & (x - 1)) == 0; }
+bool AtLeastFourBits(std::uint64_t x) {
+  x &= x - 1;
+  x &= x - 1;
+  x &= x - 1;
+  return x != 0;
+}
+
 // The side index (0, 1) of a chip, or -1 for no chip of either side.
 int SideOf(const CellData& c) { return c.owner == 1 ? 0 : c.owner == 2 ? 1 : -1; }
 bool IsFree(const CellData& c) { return c.owner == 0 && c.cardIndex == 0; }
@@ -71,10 +81,8 @@ const CellData& BoardCells::Cell(int n) const {
   return cells_[static_cast<std::size_t>(n)];
 }
 
-void BoardCells::SetCell(int n, const CellData& c) {
-  if (n < 0 || static_cast<std::size_t>(n) >= cells_.size()) return;
+void BoardCells::Change(int n, const CellData& c) {
   CellData& now = cells_[static_cast<std::size_t>(n)];
-  if (now.cardIndex == c.cardIndex && now.owner == c.owner && now.inSequence == c.inSequence) return;
   const CellData before = now;
   now = c;
   Apply(n, before);
@@ -143,7 +151,7 @@ bool BoardCells::MayHoldNewSequence(const Line& line) const {
     const std::uint64_t m = chips | line.free;
     std::uint64_t starts = m & (m >> 1) & (m >> 2) & (m >> 3) & (m >> 4);
     for (; starts != 0; starts &= starts - 1) {
-      if (std::popcount((line.marked >> std::countr_zero(starts)) & kWindow) <= 1) return true;
+      if (AtMostOneBit((line.marked >> std::countr_zero(starts)) & kWindow)) return true;
     }
   }
   return false;
@@ -261,16 +269,14 @@ int BoardCells::LinesWithFour(int cell, int side, bool stopAtFirst) const {
     const Place& place = places_[static_cast<std::size_t>(i)];
     if (!place.firstInLine) continue;
     const Line& line = lines_[static_cast<std::size_t>(place.line)];
-    const std::uint64_t walks = line.free | (sideIndex >= 0 ? line.chips[sideIndex] : 0);
+    const std::uint64_t walks = (line.free | (sideIndex >= 0 ? line.chips[sideIndex] : 0)) & ~Bit(place.pos);
+    if (!AtLeastFourBits(walks)) continue;  // most lines of a board, most of a game
     const std::uint64_t occupied = line.free | line.chips[0] | line.chips[1];
     const int p = place.pos;
-    int back = 0;
-    bool backOpen = false;
-    if (p > 0) {
-      back = std::countl_one(walks << (64 - p));
-      const int stop = p - 1 - back;
-      backOpen = stop >= 0 && !(occupied & Bit(stop));
-    }
+    // The cells before p, moved to the top of the word.
+    const int back = std::countl_one(((walks & (Bit(p) - 1)) << (63 - p)) << 1);
+    const int backStop = p - 1 - back;
+    const bool backOpen = backStop >= 0 && !(occupied & Bit(backStop));
     const int ahead = p + 1 < 64 ? std::countr_one(walks >> (p + 1)) : 0;
     const int stop = p + 1 + ahead;
     const bool aheadOpen = stop < line.length && !(occupied & Bit(stop));

@@ -44,7 +44,11 @@ class BoardCells {
   std::size_t size() const { return cells_.size(); }
   // A number off the board reads as a missing cell.
   const CellData& Cell(int n) const;
-  void SetCell(int n, const CellData& c);
+  void SetCell(int n, const CellData& c) {
+    if (n < 0 || static_cast<std::size_t>(n) >= cells_.size()) return;
+    const CellData& now = cells_[static_cast<std::size_t>(n)];
+    if (now.cardIndex != c.cardIndex || now.owner != c.owner || now.inSequence != c.inSequence) Change(n, c);
+  }
   void SetOwner(int n, int owner);
   void SetInSequence(int n, bool inSequence);
 
@@ -87,6 +91,7 @@ class BoardCells {
     bool firstInLine;
   };
 
+  void Change(int n, const CellData& c);
   void AddLines(const LineList& lines);
   void Scan(void* context, Emit emit);
   bool MayHoldNewSequence(const Line& line) const;

@@ -142,6 +142,8 @@ inline constexpr const char* kLoginProvider = "loginProvider";
 inline constexpr const char* kLoginToken = "identityToken";
 inline constexpr const char* kNoAdsPurchased = "noAdsPurchased";
 inline constexpr const char* kTransactionId = "transactionId";
+inline constexpr const char* kFriendId = "friendId";    // a friend request, a removal
+inline constexpr const char* kRequestId = "requestId";  // the answer to a friend request
 // Reports, support messages and the inbox.
 inline constexpr const char* kReporterId = "reporterId";
 inline constexpr const char* kReportedUserId = "reportedUserId";

@@ -32,6 +32,8 @@ class Physics {
   void Add(CircleCollider2D* c);
   void Remove(CircleCollider2D* c);
   size_t Count() const { return colliders_.size(); }
+  // Every collider, in registration order.
+  const std::vector<CircleCollider2D*>& Colliders() const { return colliders_; }
 
  private:
   std::vector<CircleCollider2D*> colliders_;
