@@ -4,7 +4,9 @@
 // mid-turn, and a real self-play match replayed to its final board.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -292,6 +294,24 @@ TEST_F(CardReplay, ASelfPlayMatchReplaysToTheSameFinalBoard) {
   for (const auto& cell : played->board->allCards) replayedBoard.push_back(cell->usedByMain);
   EXPECT_EQ(replayedBoard, finalBoard);
   EXPECT_EQ(replayed->Status, GameStatus::PLAYING) << "the last move ends the replay without a result";
+}
+
+TEST_F(CardReplay, TheShippedRecordIsItsDataFileAndPlaysToTheEnd) {
+  std::ifstream in(core::ShippedAssetDir() + "/replays/card_match.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  util::Json file;
+  ASSERT_TRUE(util::ParseJson(text.str(), file));
+  util::Json shipped;
+  ASSERT_TRUE(util::ParseJson(match->replayMatchStringRef, shipped));
+  EXPECT_EQ(shipped, file) << "scripts/record-replays writes both";
+  match->gameType = core::GameType::Cards;
+  match->replaySpeed = 8;
+  ASSERT_TRUE(cards->StartReplay(match->replayMatchStringRef));
+  const int turns = static_cast<int>(cards->currentGameHistoryData->turns.size());
+  for (int i = 0; i < 60 * 600 && cards->replyTurnIndex < turns; ++i) game.Tick(kFrame);
+  EXPECT_EQ(cards->replyTurnIndex, turns);
+  EXPECT_FALSE(match->mySequences.empty() && match->opponentSequences.empty()) << "its sequences were marked";
 }
 
 }  // namespace

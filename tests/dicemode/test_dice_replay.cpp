@@ -4,7 +4,9 @@
 // and a real self-play match replayed to its final board.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -234,6 +236,24 @@ TEST_F(DiceReplay, ASelfPlayMatchReplaysToTheSameFinalBoard) {
   std::vector<int> replayedBoard;
   for (const auto& cell : played->diceBoard->allCards) replayedBoard.push_back(cell->usedByMain);
   EXPECT_EQ(replayedBoard, finalBoard);
+}
+
+TEST_F(DiceReplay, TheShippedRecordIsItsDataFileAndPlaysToTheEnd) {
+  std::ifstream in(core::ShippedAssetDir() + "/replays/dice_match.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  util::Json file;
+  ASSERT_TRUE(util::ParseJson(text.str(), file));
+  util::Json shipped;
+  ASSERT_TRUE(util::ParseJson(match->replayDiceMatchStringRef, shipped));
+  EXPECT_EQ(shipped, file) << "scripts/record-replays writes both";
+  match->gameType = core::GameType::Dice;
+  match->replaySpeed = 8;
+  ASSERT_TRUE(dice->StartReplay(match->replayDiceMatchStringRef));
+  const int turns = static_cast<int>(dice->currentGameHistoryData.turns.size());
+  for (int i = 0; i < 60 * 600 && dice->replyTurnIndex < turns; ++i) game.Tick(kFrame);
+  EXPECT_EQ(dice->replyTurnIndex, turns);
+  EXPECT_FALSE(match->mySequences.empty() && match->opponentSequences.empty()) << "its sequences were marked";
 }
 
 }  // namespace
