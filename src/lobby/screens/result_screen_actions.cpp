@@ -317,11 +317,23 @@ void UiManager::RateCancel() {
 // ------------------------------------------------------------ replays
 
 void UiManager::StartReplayMatch() {
-  // The viewers that play a record are not part of this build: the home
-  // screen stays rather than giving way to an empty screen.
-  const auto* match = core::GameManager::instance;
-  util::LogInfo("replay of a ", match && match->gameType == GameType::Cards ? "card" : "dice",
-                " match asked; no replay viewer is built yet");
+  util::LogInfo("a recorded match is replayed");
+  SetActive(homeScreen, false);
+  SetActive(headerObject, false);
+  auto* match = core::GameManager::instance;
+  if (match) match->replaySpeed = 1;
+  if (auto* ads = MainAdManager::instance) ads->ShowBanner();
+  bool started = false;
+  if (match && match->gameType == GameType::Cards) {
+    if (auto* cards = cardmode::CardGameManager::instance) started = cards->StartReplay(match->replayMatchStringRef);
+  } else if (match) {
+    if (auto* dice = dicemode::DiceGameManager::instance) started = dice->StartReplay(match->replayDiceMatchStringRef);
+  }
+  if (started) return;
+  // A record the viewer refused (it said why): back home as before.
+  SetActive(headerObject, true);
+  SetActive(homeScreen, true);
+  if (auto* ads = MainAdManager::instance) ads->HideBanner();
 }
 
 void UiManager::GamePlayReplayQuitClick() {
@@ -331,7 +343,9 @@ void UiManager::GamePlayReplayQuitClick() {
   if (auto* cards = cardmode::CardGameManager::instance; cards && cards->board)
     cards->board->gameObject()->SetActive(false);
   SetActive(gameplayDiceScreen, false);
-  // A replay's playback speed must not outlive it.
+  // Nothing of the replay runs on, and its playback speed does not outlive it.
+  if (auto* cards = cardmode::CardGameManager::instance) cards->QuitReplay();
+  if (auto* dice = dicemode::DiceGameManager::instance) dice->QuitReplay();
   scene().time().timeScale = 1;
   SetActive(headerObject, true);
   SetActive(homeScreen, true);
