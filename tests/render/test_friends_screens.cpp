@@ -19,6 +19,7 @@
 #include "platform/render/scene_draw.h"
 #include "platform/render/sdl/sdl_renderer.h"
 #include "platform/render/sdl/sdl_window.h"
+#include "platform/render/stage.h"
 #include "render_test_util.h"
 
 namespace {
@@ -45,8 +46,10 @@ class FriendsScreens : public ::testing::TestWithParam<std::pair<int, int>> {
   void SetUp() override {
     const auto [w, h] = GetParam();
     core::RuntimeOptions options;
-    options.width = w;
-    options.height = h;
+    // A wide window shows the game on its 3:4 stage, as the app lays it out.
+    const render::Stage stage = render::StageIn(w, h);
+    options.width = stage.w;
+    options.height = stage.h;
     std::vector<std::string> errors;
     ASSERT_TRUE(game.Start(options, errors)) << (errors.empty() ? "" : errors.front());
     panel = online::FriendPanelHandler::instance;

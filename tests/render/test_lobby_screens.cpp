@@ -15,6 +15,7 @@
 #include "platform/render/scene_draw.h"
 #include "platform/render/sdl/sdl_renderer.h"
 #include "platform/render/sdl/sdl_window.h"
+#include "platform/render/stage.h"
 #include "platform/storage/preference_store.h"
 #include "render_test_util.h"
 
@@ -27,8 +28,10 @@ class LobbyScreens : public ::testing::TestWithParam<std::pair<int, int>> {
  protected:
   void Start(int w, int h) {
     core::RuntimeOptions options;
-    options.width = w;
-    options.height = h;
+    // A wide window shows the game on its 3:4 stage, as the app lays it out.
+    const render::Stage stage = render::StageIn(w, h);
+    options.width = stage.w;
+    options.height = stage.h;
     std::vector<std::string> errors;
     ASSERT_TRUE(game.Start(options, errors)) << (errors.empty() ? "" : errors.front());
     ui = lobby::UiManager::instance;

@@ -1,5 +1,6 @@
 #include "duel_client.h"
 
+#include <malloc.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -46,6 +47,13 @@ constexpr double kReconnectPauseSeconds = 0.3;
 
 double Now() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// What the allocator hands out now: unlike the resident size, it does not
+// keep pages that freed memory left behind.
+long HeapInUseKb() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
 }
 
 long ResidentKb() {
@@ -339,6 +347,7 @@ class Client {
               {"connected", online::WebSocketHandler::instance->isSocketConnected},
               {"phase", static_cast<int>(phase_)},
               {"rss", ResidentKb()},
+              {"heap", HeapInUseKb()},
               {"objects", CountObjects(game_.scene().Root())},
               {"tweens", game_.scene().tweens().Count()}};
     const core::GameBoard* board = nullptr;
