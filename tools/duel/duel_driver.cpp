@@ -174,13 +174,28 @@ struct Tally {
 
 using Clients = std::unique_ptr<Child>[2];
 
+// Asks a client for its friends page, rooms and battles until done says yes.
+std::optional<json> SocialUntil(Child& c, const std::function<bool(const json&)>& done) {
+  std::optional<json> last;
+  const bool reached = WaitFor([&] {
+    c.Forget("social");
+    c.Send("social");
+    std::optional<json> s;
+    if (!WaitFor([&] { return (s = c.Take("social")).has_value() || !c.alive(); }) || !s) return true;
+    last = s;
+    return done(*s);
+  });
+  if (!reached || !last || !done(*last)) return std::nullopt;
+  return last;
+}
+
 // Waits until both devices play the match they were sent to, then plays it
 // move by move to its end; s holds both devices' last states. Friendly
 // matches must be known as such on both devices.
 enum class Outcome { NotStarted, Stuck, Ended };
 
 Outcome PlayMatch(Clients& clients, const std::string& label, bool dice, bool friendly, int dropAt,
-               std::mt19937& random, Tally& tally, std::optional<json> (&s)[2]) {
+                  std::mt19937& random, Tally& tally, std::optional<json> (&s)[2]) {
   const bool started = WaitFor([&] {
     for (int i = 0; i < 2; ++i) s[i] = StateOf(*clients[i]);
     return s[0] && s[1] && s[0]->at("opponentType") == kVsPlayer && s[1]->at("opponentType") == kVsPlayer &&
@@ -193,14 +208,9 @@ Outcome PlayMatch(Clients& clients, const std::string& label, bool dice, bool fr
   const int wanted = dice ? 2 : 1;  // the game's mode codes
   if (s[0]->at("gameType") != wanted || s[1]->at("gameType") != wanted)
     tally.Fail(label, "the match is not in the mode asked for");
-  if (friendly) {
-    for (auto& c : clients) {
-      c->Forget("social");
-      c->Send("social");
-      std::optional<json> social;
-      WaitFor([&] { return (social = c->Take("social")).has_value() || !c->alive(); });
-      if (!social || !social->at("withFriend")) tally.Fail(label, "a device does not know it plays a friend");
-    }
+  for (auto& c : clients) {
+    if (friendly && !SocialUntil(*c, [](const json& social) { return social.at("withFriend") == true; }))
+      tally.Fail(label, "a device does not know it plays a friend");
   }
   for (int move = 0; move < kMoveLimit; ++move) {
     if (Ended(*s[0]) || Ended(*s[1])) break;
@@ -285,21 +295,6 @@ Outcome PlayMatch(Clients& clients, const std::string& label, bool dice, bool fr
   const std::set<int> results = {s[0]->at("status").get<int>(), s[1]->at("status").get<int>()};
   if (results != std::set<int>{kWin, kOver}) tally.Fail(label, "the devices do not agree on who won");
   return Outcome::Ended;
-}
-
-// Asks a client for its friends page, rooms and battles until done says yes.
-std::optional<json> SocialUntil(Child& c, const std::function<bool(const json&)>& done) {
-  std::optional<json> last;
-  const bool reached = WaitFor([&] {
-    c.Forget("social");
-    c.Send("social");
-    std::optional<json> s;
-    if (!WaitFor([&] { return (s = c.Take("social")).has_value() || !c.alive(); }) || !s) return true;
-    last = s;
-    return done(*s);
-  });
-  if (!reached || !last || !done(*last)) return std::nullopt;
-  return last;
 }
 
 bool Lists(const json& list, const std::string& id, const char* key = nullptr, const json& value = nullptr) {
