@@ -12,6 +12,7 @@
 #include "core/game_components.h"
 #include "platform/scene/scene_loader.h"
 #include "online/messages/wire_texts.h"
+#include "lobby/screens/coin_effects.h"
 #include "online/social/inbox_reward_manager.h"
 #include "online_fixture.h"
 #include "support/testserver_process.h"
@@ -36,6 +37,17 @@ class WatchedInbox : public online::InboxRewardManager {
   std::vector<bool> fetches;
   std::string watchedId;
   std::vector<bool> watchedClaimedAtFetch;
+};
+
+// The bursts asked for: (balance before, coins added), and where they start.
+class RecordingCoins : public lobby::VFX_Coins {
+ public:
+  void PlayCoinBurst(int balance, int added) override {
+    bursts.push_back({balance, added});
+    startedAtRow = startPoint && startPoint->gameObject()->GetComponent<online::InboxRewardItem>() != nullptr;
+  }
+  std::vector<std::pair<int, int>> bursts;
+  bool startedAtRow = false;
 };
 
 class Inbox : public ::testing::Test {
@@ -73,6 +85,7 @@ class Inbox : public ::testing::Test {
     item->claimedObj = scene.CreateObject("Claimed", row);
     item->notClaimedObj = scene.CreateObject("NotClaimed", row);
     inbox->rowTemplate = item;
+    coins = scene.CreateObject("Coins")->AddComponent<RecordingCoins>();
     world->Frame();
   }
   void TearDown() override { world.reset(); }
@@ -144,6 +157,7 @@ class Inbox : public ::testing::Test {
   std::unique_ptr<onlinetest::OnlineScene> world;
   testsupport::Guest guest;
   WatchedInbox* inbox = nullptr;
+  RecordingCoins* coins = nullptr;
 };
 
 std::unique_ptr<testsupport::TestServerProcess> Inbox::server_;
@@ -224,6 +238,8 @@ TEST_F(Inbox, AClaimTakesTheServersBalanceAndTheListFollowsWithTheLoader) {
   inbox->fetches.clear();
 
   ClaimThroughRow(id);
+  EXPECT_EQ(coins->bursts, (std::vector<std::pair<int, int>>{{1000, 50}})) << "from the balance before, by the reward";
+  EXPECT_TRUE(coins->startedAtRow);
   EXPECT_EQ(world->data->GetCoins(), 1050);
   EXPECT_EQ(ServerCoins(), 1050);
   ASSERT_EQ(inbox->fetches, std::vector<bool>{true}) << "the list is fetched again, with the loader";
@@ -287,6 +303,7 @@ TEST_F(Inbox, ClaimRepliesThatGrantNothingMarkNothingAndKeepTheBalance) {
     ClaimThroughRow(id);
     EXPECT_FALSE(ShowsClaimed(inbox->RowFor(id)));
     EXPECT_EQ(world->data->GetCoins(), 1000);
+    EXPECT_TRUE(coins->bursts.empty());
     EXPECT_EQ(world->Toast(), c.toast);
     EXPECT_EQ(inbox->fetches.size(), fetches);
   }

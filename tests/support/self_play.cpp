@@ -1,5 +1,7 @@
 #include "support/self_play.h"
 
+#include <malloc.h>
+
 #include <fstream>
 #include <vector>
 
@@ -118,6 +120,11 @@ void SelfPlay::LeaveMatch(MatchResult& result) {
     match->gameType = core::GameType::None;
   }
   game_->Tick(frameSeconds_);
+}
+
+long HeapInUseKb() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
 }
 
 long ResidentKb() {

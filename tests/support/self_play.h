@@ -75,5 +75,8 @@ class SelfPlay {
 // Resident memory of this process in kB (/proc/self/status), -1 if unknown:
 // the soaks compare it between an early and the last match.
 long ResidentKb();
+// What the allocator hands out now; unlike the resident size it falls back
+// when memory is freed, so growth in it is memory the game still holds.
+long HeapInUseKb();
 
 }  // namespace selfplay

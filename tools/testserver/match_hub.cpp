@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 #include "protocol.h"
 
@@ -11,6 +14,25 @@ namespace p = protocol;
 using nlohmann::json;
 
 namespace {
+
+// The stake tables: each side of a random match at one of them pays the fee
+// when the match starts, and the winner takes the prize. Other tables (and
+// friend matches) are played for nothing.
+struct Stake {
+  long long fee;
+  long long prize;
+};
+constexpr std::pair<std::string_view, Stake> kStakes[] = {
+    {"Harbor", {100, 180}},     {"Market", {500, 900}},      {"Garden", {1000, 1800}},   {"Tower", {2500, 4500}},
+    {"Palace", {5000, 9000}}, {"Royal", {10000, 18000}}, {"Summit", {25000, 45000}},
+};
+
+std::optional<Stake> StakeOf(const std::string& lobby, const std::string& matchType) {
+  if (matchType != testserver::protocol::value::kRandomMatch) return std::nullopt;
+  for (const auto& [name, stake] : kStakes)
+    if (name == lobby) return stake;
+  return std::nullopt;
+}
 
 std::string Text(const json& message, std::string_view name) {
   const auto it = message.find(name);
@@ -99,6 +121,14 @@ void MatchHub::StartMatch(const std::string& first, const std::string& second, c
   match.lobby = lobby;
   match.gameType = gameType;
   match.matchType = matchType;
+  if (const auto stake = StakeOf(lobby, matchType)) {
+    for (const std::string& side : {first, second}) {
+      if (Account* account = accounts_.Find(side)) {
+        account->coins -= std::min(stake->fee, account->coins);
+        accounts_.Save(*account);
+      }
+    }
+  }
   const bool playerBegins = std::uniform_int_distribution<int>(0, 1)(random_) == 1;
   match.turn = playerBegins ? first : second;
 
@@ -194,6 +224,7 @@ void MatchHub::FindMatch(const std::string& userId, const json& message) {
   const std::string gameType = Text(message, p::member::kGameType);
   if (lobby.empty()) return SendError(userId, "A table is required");
   if (gameType != p::value::kCardGame && gameType != p::value::kDiceGame) return SendError(userId, "Unknown game type");
+  if (!CanPay(userId, lobby, std::string(p::value::kRandomMatch))) return SendError(userId, "Not enough coins for this table");
   LeaveQueues(userId);
   auto& queue = waiting_[{lobby, gameType}];
   if (pairing_ && !queue.empty()) {
@@ -221,8 +252,21 @@ void MatchHub::GameOver(const std::string& userId, const json& message) {
   matchOfUser_.erase(finished.opponent);
   lastPairing_[finished.player] = {finished.opponent, finished.lobby, finished.gameType, finished.matchType};
   lastPairing_[finished.opponent] = {finished.player, finished.lobby, finished.gameType, finished.matchType};
+  if (const auto stake = StakeOf(finished.lobby, finished.matchType)) {
+    if (Account* account = accounts_.Find(winner)) {
+      account->coins += stake->prize;
+      accounts_.Save(*account);
+    }
+  }
   Send(finished.player, complete);
   Send(finished.opponent, complete);
+}
+
+bool MatchHub::CanPay(const std::string& userId, const std::string& lobby, const std::string& matchType) const {
+  const auto stake = StakeOf(lobby, matchType);
+  if (!stake) return true;
+  const Account* account = accounts_.Find(userId);
+  return account && account->coins >= stake->fee;
 }
 
 void MatchHub::Rematch(const std::string& userId) {
@@ -243,7 +287,8 @@ void MatchHub::RematchAnswer(const std::string& userId, const json& message) {
   rematchAsks_.erase(ask);
   const Pairing pairing = lastPairing_[asker];
   if (Text(message, p::member::kAnswer) == p::value::kAccept && connected_.contains(asker) && !MatchOf(asker) &&
-      !MatchOf(userId)) {
+      !MatchOf(userId) && CanPay(asker, pairing.lobby, pairing.matchType) &&
+      CanPay(userId, pairing.lobby, pairing.matchType)) {
     return StartMatch(asker, userId, pairing.lobby, pairing.gameType, pairing.matchType);
   }
   Send(asker, Kind(p::in::kRequestDeclined));

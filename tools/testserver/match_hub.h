@@ -86,6 +86,8 @@ class MatchHub {
 
   void FindMatch(const std::string& userId, const nlohmann::json& message);
   void GameOver(const std::string& userId, const nlohmann::json& message);
+  // Whether the player holds the fee of a stake table (always, elsewhere).
+  bool CanPay(const std::string& userId, const std::string& lobby, const std::string& matchType) const;
   void Rematch(const std::string& userId);
   void RematchAnswer(const std::string& userId, const nlohmann::json& message);
   void FriendRequest(const std::string& userId);

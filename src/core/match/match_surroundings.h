@@ -23,6 +23,10 @@ class MatchScreens {
   // The stake table of the running match, and whether the screens know it.
   virtual LobbyClass GetCurrentLobby() const = 0;
   virtual bool IsLobbyUnknown() const = 0;
+  // The rematch panels' speech bubbles, and closing the panels.
+  virtual void ShowOpponentBubble(const std::string& text) = 0;
+  virtual void ShowPlayerBubble(const std::string& text) = 0;
+  virtual void HideRematch() = 0;
 
  protected:
   ~MatchScreens() = default;
@@ -35,6 +39,8 @@ class MatchLink {
   virtual bool IsSocketConnected() const = 0;
   // The local player's emote to the opponent.
   virtual void SendEmote(const std::string& text) = 0;
+  // Answers the opponent's rematch request with a no (it timed out).
+  virtual void DeclineRematch() = 0;
 
  protected:
   ~MatchLink() = default;

@@ -4,8 +4,7 @@
 
 #include "core/feedback/notification_handler.h"
 #include "core/feedback/sound_manager.h"
-#include "lobby/screens/ui_manager.h"
-#include "online/socket/web_socket_handler.h"
+#include "core/match/match_surroundings.h"
 #include "platform/engine/scene.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/tweens.h"
@@ -193,7 +192,7 @@ void ScaleAnimScript::OnDisable() {
 
 void RematchTimerScript::OnEnable() {
   dummyTime = maxTime;
-  auto* screens = lobby::UiManager::instance;
+  auto* screens = MatchScreens::instance;
   if (!screens) return;
   if (str == kReceivedRole)
     screens->ShowOpponentBubble(kRequestText);
@@ -213,13 +212,13 @@ void RematchTimerScript::RunOut() {
   if (timerText) timerText->text = kEndText;
   const bool sent = str == kSentRole, received = str == kReceivedRole;
   if (!sent && !received) return;
-  auto* screens = lobby::UiManager::instance;
+  auto* screens = MatchScreens::instance;
   if (sent) {
     if (screens) screens->ShowOpponentBubble(kDeclineText);
   } else {
     if (auto* toast = NotificationHandler::Instance) toast->ShowToast(kTimeoutText);
     if (screens) screens->ShowPlayerBubble(kDeclineText);
-    if (auto* socket = online::WebSocketHandler::instance) socket->SendRematchResponse(std::string(kDeclineAnswer));
+    if (auto* link = MatchLink::instance) link->DeclineRematch();
   }
   if (screens) screens->HideRematch();
 }

@@ -3,8 +3,8 @@
 // configuration, by being enabled or disabled, by the frame loop or by a
 // button; none carries game state.
 #include <string>
+#include <string_view>
 
-#include "online/messages/wire_texts.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/tween.h"
 #include "platform/ui/canvas.h"
@@ -169,8 +169,6 @@ class RematchTimerScript : public engine::Component {
   static constexpr const char* kDeclineText = "No, thanks";
   static constexpr const char* kTimeoutText = "The rematch request timed out";
   static constexpr const char* kEndText = "0";
-  // The answer a timed-out request sends.
-  static constexpr std::string_view kDeclineAnswer = online::kRejectAnswer;
 
   const char* TypeName() const override { return "RematchTimerScript"; }
   void Reflect(engine::Reflector& r) override {

@@ -294,7 +294,9 @@ void UiManager::ExitGamePlayYes() {
 
   if (replay) {
     // Nothing is at stake in a replay: no game-over, no fee. Its playback
-    // speed must not outlive it.
+    // speed must not outlive it, nor its turn run on.
+    if (auto* cards = cardmode::CardGameManager::instance) cards->QuitReplay();
+    if (auto* dice = dicemode::DiceGameManager::instance) dice->QuitReplay();
     scene().time().timeScale = 1;
     if (auto* computer = bot::BotPlayer::instance) computer->StopAllBotRoutines();
   } else if (IsComputerOpponent(opponent)) {

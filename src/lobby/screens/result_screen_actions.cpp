@@ -320,12 +320,20 @@ void UiManager::StartReplayMatch() {
   util::LogInfo("a recorded match is replayed");
   SetActive(homeScreen, false);
   SetActive(headerObject, false);
-  if (auto* match = core::GameManager::instance) match->replaySpeed = 1;
+  auto* match = core::GameManager::instance;
+  if (match) match->replaySpeed = 1;
   if (auto* ads = MainAdManager::instance) ads->ShowBanner();
-  // The mode that plays the record is the one the match state holds; the
-  // viewers themselves are not part of this build yet, so nothing plays.
-  const auto* match = core::GameManager::instance;
-  util::LogInfo("replay of a ", match && match->gameType == GameType::Cards ? "card" : "dice", " match asked");
+  bool started = false;
+  if (match && match->gameType == GameType::Cards) {
+    if (auto* cards = cardmode::CardGameManager::instance) started = cards->StartReplay(match->replayMatchStringRef);
+  } else if (match) {
+    if (auto* dice = dicemode::DiceGameManager::instance) started = dice->StartReplay(match->replayDiceMatchStringRef);
+  }
+  if (started) return;
+  // A record the viewer refused (it said why): back home as before.
+  SetActive(headerObject, true);
+  SetActive(homeScreen, true);
+  if (auto* ads = MainAdManager::instance) ads->HideBanner();
 }
 
 void UiManager::GamePlayReplayQuitClick() {
@@ -335,7 +343,9 @@ void UiManager::GamePlayReplayQuitClick() {
   if (auto* cards = cardmode::CardGameManager::instance; cards && cards->board)
     cards->board->gameObject()->SetActive(false);
   SetActive(gameplayDiceScreen, false);
-  // A replay's playback speed must not outlive it.
+  // Nothing of the replay runs on, and its playback speed does not outlive it.
+  if (auto* cards = cardmode::CardGameManager::instance) cards->QuitReplay();
+  if (auto* dice = dicemode::DiceGameManager::instance) dice->QuitReplay();
   scene().time().timeScale = 1;
   SetActive(headerObject, true);
   SetActive(homeScreen, true);

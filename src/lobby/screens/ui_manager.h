@@ -139,10 +139,10 @@ class UiManager : public engine::Component, public core::MatchScreens {
   // No stake table carries the running match's lobby name (friend and room matches).
   bool IsLobbyUnknown() const override;
   // Speech bubbles beside the two avatars of the result screen.
-  virtual void ShowOpponentBubble(const std::string& text);
-  virtual void ShowPlayerBubble(const std::string& text);
+  void ShowOpponentBubble(const std::string& text) override;
+  void ShowPlayerBubble(const std::string& text) override;
   // Hides both rematch request panels.
-  virtual void HideRematch();
+  void HideRematch() override;
   // The server's game-complete message of an online match.
   virtual void OnGameComplete(const std::string& winnerId);
   // Coin labels from the stored balance; profile texts from the stored values.

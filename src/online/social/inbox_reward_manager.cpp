@@ -4,6 +4,7 @@
 
 #include "core/feedback/sound_manager.h"
 #include "core/player_data/player_data_manager.h"
+#include "lobby/screens/coin_effects.h"
 #include "lobby/screens/ui_manager.h"
 #include "online/messages/read_record.h"
 #include "online/messages/wire_texts.h"
@@ -171,10 +172,19 @@ void InboxRewardManager::OnClaimResponse(const InboxReward& reward, bool ok, con
     util::LogError("inbox: the claim of ", reward.rewardId, " was not granted; nothing changes");
     return;
   }
-  if (InboxRewardItem* row = RowFor(reward.rewardId)) row->ShowClaimed();
+  InboxRewardItem* row = RowFor(reward.rewardId);
+  if (row) row->ShowClaimed();
   auto* data = core::PlayerDataManager::Instance;
-  if (data) data->SetCoins(balance);
-  if (auto* ui = lobby::UiManager::instance) ui->RefreshCoinTexts();
+  if (auto* coins = lobby::VFX_Coins::Instance) {
+    // The coins fly out of the row; the burst counts the labels up to the
+    // stored balance, which by then is the server's.
+    coins->startPoint = row ? &row->transform() : nullptr;
+    coins->PlayCoinBurst(data ? data->GetCoins() : 0, reward.coins);
+    if (data) data->SetCoins(balance);
+  } else {
+    if (data) data->SetCoins(balance);
+    if (auto* ui = lobby::UiManager::instance) ui->RefreshCoinTexts();
+  }
   FetchInboxRewards(true);
 }
 

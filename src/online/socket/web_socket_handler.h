@@ -81,6 +81,7 @@ class WebSocketHandler : public engine::Component, public core::MatchLink {
   std::string testSocketUrl;
   bool isTestMode = false;
   bool IsSocketConnected() const override { return isSocketConnected; }
+  void DeclineRematch() override { SendRematchResponse(std::string(kRejectAnswer)); }
   bool isSocketConnected = false;  // from the open event until a close, an error or a close request
   engine::Ref<engine::GameObject> DisconnectScreen;
   engine::Ref<engine::GameObject> lowInternetBgBlocker;
