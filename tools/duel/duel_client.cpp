@@ -17,12 +17,17 @@
 #include "cardmode/card_game_manager.h"
 #include "core/board/cell_tap.h"
 #include "core/cards/card_value_table.h"
+#include "core/feedback/notification_handler.h"
 #include "core/game_runtime.h"
 #include "core/match/game_manager.h"
 #include "core/match/reconnect_rebuild.h"
 #include "core/player_data/player_data_manager.h"
 #include "dicemode/dice_game_manager.h"
 #include "online/rest/api_manager.h"
+#include "online/social/friend_lists.h"
+#include "online/social/friend_panel_handler.h"
+#include "online/social/friendly_battle_screen_handler.h"
+#include "online/social/private_room_handler.h"
 #include "online/socket/web_socket_handler.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/tween.h"
@@ -164,12 +169,12 @@ class Client {
     auto* match = GameManager::instance;
     auto* socket = online::WebSocketHandler::instance;
     if (line.rfind("find ", 0) == 0) {
-      completes_ = 0;
-      restores_ = 0;
+      NewMatch();
       match->gameType = options_.dice ? core::GameType::Dice : core::GameType::Cards;
       socket->SendFindMatch(line.substr(5));
     } else if (line == "move") {
-      phase_ = options_.dice ? Phase::Roll : Phase::Card;
+      // Rooms and friendly battles pick the mode; the server's start names it.
+      phase_ = match->gameType == core::GameType::Dice ? Phase::Roll : Phase::Card;
     } else if (line == "drop") {
       socket->Disconnect();
       phase_ = Phase::Reconnect;
@@ -178,8 +183,111 @@ class Client {
       Emit(State());
     } else if (line == "quit") {
       return false;
+    } else {
+      SocialCommand(line);
     }
     return true;
+  }
+
+  void NewMatch() {
+    completes_ = 0;
+    restores_ = 0;
+  }
+
+  // The friends page, rooms and battles, driven as their buttons drive them.
+  // Rows are the list's live rows, so a missing row is reported, not faked.
+  void SocialCommand(const std::string& line) {
+    auto* panel = online::FriendPanelHandler::instance;
+    auto* rooms = online::PrivateRoomHandler::instance;
+    auto* battles = online::FriendlyBattleScreenHandler::instance;
+    const auto arg = [&](std::size_t index) {
+      std::size_t at = 0;
+      for (std::size_t i = 0; i <= index; ++i) {
+        at = line.find(' ', at);
+        if (at == std::string::npos) return std::string();
+        ++at;
+      }
+      return line.substr(at, line.find(' ', at) - at);
+    };
+    const auto missing = [](const std::string& what) { Emit({{"ev", "missing"}, {"what", what}}); };
+    if (!panel || !rooms || !battles) return missing("friends page");
+    if (line.rfind("coins ", 0) == 0) {
+      core::PlayerDataManager::Instance->SetCoins(std::atoi(arg(0).c_str()));
+    } else if (line.rfind("search ", 0) == 0) {
+      panel->HeaderSearchFriendBtnClick();
+      panel->searchFriendInput->text = arg(0);
+      panel->SearchFriendClick();
+    } else if (line.rfind("add ", 0) == 0) {
+      auto* row = RowOf<online::FindFriendCellView>(panel->findFriendScrollController.get(),
+                                                    [&](const auto& r) { return r.data.id == arg(0); });
+      if (!row) return missing("search row");
+      row->OnClickAddFriend();
+    } else if (line == "inbox") {
+      panel->HeaderInboxBtnClick();
+    } else if (line.rfind("accept ", 0) == 0) {
+      auto* row = RowOf<online::InboxCellView>(panel->inboxController.get(),
+                                               [&](const auto& r) { return r.data.userid == arg(0); });
+      if (!row) return missing("request row");
+      row->AcceptClick();
+    } else if (line == "friends") {
+      panel->HeaderFriendListBtnClick();
+    } else if (line.rfind("room ", 0) == 0) {
+      NewMatch();
+      panel->FriendListCreateRoomClick();
+      (arg(0) == "dice" ? rooms->toggleDice : rooms->toggleCard)->SetIsOn(true);
+      rooms->CreateRoomButtonClick();
+    } else if (line.rfind("join ", 0) == 0) {
+      NewMatch();
+      panel->FriendListJoinRoomClick();
+      rooms->joinRoomInput->text = arg(0);
+      rooms->JoinRoomButtonClick();
+    } else if (line.rfind("battle ", 0) == 0) {
+      NewMatch();
+      auto* row = RowOf<online::FriendListCellView>(panel->friendScrollController.get(),
+                                                    [&](const auto& r) { return r.data.friendId == arg(0); });
+      if (!row) return missing("friend row");
+      row->OnClickInfo();
+      panel->FriendInfoFriendlyBattleClick();
+      battles->SelectMode(arg(1) == "dice" ? "dice" : online::kCardModeText);
+      battles->FriendlyBattleTableClick(std::atoi(arg(2).c_str()));
+    } else if (line == "answer") {
+      NewMatch();
+      battles->FriendlyBattleAcceptClick();
+    } else if (line == "social") {
+      Emit(Social());
+    }
+  }
+
+  template <typename Row, typename Source, typename Match>
+  static Row* RowOf(Source* source, const Match& wanted) {
+    if (!source || !source->scroller) return nullptr;
+    for (const auto& view : source->scroller->ActiveCellViews()) {
+      auto* row = dynamic_cast<Row*>(view.get());
+      if (row && wanted(*row)) return row;
+    }
+    return nullptr;
+  }
+
+  json Social() const {
+    const auto* panel = online::FriendPanelHandler::instance;
+    const auto* rooms = online::PrivateRoomHandler::instance;
+    const auto* battles = online::FriendlyBattleScreenHandler::instance;
+    json found = json::array(), requests = json::array(), friends = json::array();
+    for (const auto& f : panel->findFriendScrollController->_data)
+      found.push_back({{"id", f.id}, {"sent", f.friendRequestSent}, {"friends", f.alreadyFriends}});
+    for (const auto& r : panel->inboxController->_data) requests.push_back(r.userid);
+    for (const auto& f : panel->friendScrollController->_data)
+      friends.push_back({{"id", f.friendId}, {"status", f.status}, {"coins", f.coins}});
+    const auto* toasts = core::NotificationHandler::Instance;
+    return {{"ev", "social"},
+            {"found", found},
+            {"requests", requests},
+            {"friends", friends},
+            {"room", rooms->currentRoomCode},
+            {"invite", battles->incomingGameId},
+            {"invited", battles->receiveScreen && battles->receiveScreen->activeSelf()},
+            {"withFriend", GameManager::instance->isPlayingWithFriend},
+            {"toast", toasts && toasts->text ? toasts->text->text : std::string()}};
   }
 
   void OnLog(util::LogLevel level, const std::string& line) {
@@ -351,7 +459,7 @@ class Client {
               {"objects", CountObjects(game_.scene().Root())},
               {"tweens", game_.scene().tweens().Count()}};
     const core::GameBoard* board = nullptr;
-    if (options_.dice) {
+    if (match->gameType == core::GameType::Dice) {
       const auto* dice = dicemode::DiceGameManager::instance;
       board = dice->diceBoard.get();
       s["roll"] = dice->rollButton && dice->rollButton->activeSelf();

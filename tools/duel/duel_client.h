@@ -21,10 +21,17 @@ struct ClientOptions {
 // is ours), "drop" (cut the connection and reconnect a moment later),
 // "state", "quit". Events: ready, moved (with the wall-clock time of the
 // turn's last send), turn (the opponent's move reached us), restored, state.
+// The friends page's buttons: "coins N", "search NAME", "add ID", "inbox",
+// "accept ID", "friends", "room cards|dice", "join CODE",
+// "battle ID cards|dice TABLE", "answer" (accept the shown invite), and
+// "social", answered by a social event; "missing" when a row is not shown.
 int RunClient(const ClientOptions& options);
 
 struct DriverOptions {
   bool dice = false;
+  // Befriend, meet in a private room (in the mode) and play it, then a
+  // friendly battle in the other mode, in place of matchmade matches.
+  bool social = false;
   int matches = 1;
   int dropEvery = 0;  // cut one client's connection once in every N matches; 0 never
   unsigned long long seed = 1;

@@ -161,13 +161,218 @@ double Percentile(std::vector<double> values, double p) {
   return values[std::min(at, values.size() - 1)];
 }
 
+// What a run counts over all its matches.
+struct Tally {
+  int moves = 0, desyncs = 0, failures = 0, reconnects = 0, badReconnects = 0, doubleCompletes = 0;
+  std::vector<double> latencies;
+  std::vector<std::string> problems;
+  void Fail(const std::string& match, const std::string& why) {
+    ++failures;
+    if (problems.size() < 20) problems.push_back(match + ": " + why);
+  }
+};
+
+using Clients = std::unique_ptr<Child>[2];
+
+// Asks a client for its friends page, rooms and battles until done says yes.
+std::optional<json> SocialUntil(Child& c, const std::function<bool(const json&)>& done) {
+  std::optional<json> last;
+  const bool reached = WaitFor([&] {
+    c.Forget("social");
+    c.Send("social");
+    std::optional<json> s;
+    if (!WaitFor([&] { return (s = c.Take("social")).has_value() || !c.alive(); }) || !s) return true;
+    last = s;
+    return done(*s);
+  });
+  if (!reached || !last || !done(*last)) return std::nullopt;
+  return last;
+}
+
+// Waits until both devices play the match they were sent to, then plays it
+// move by move to its end; s holds both devices' last states. Friendly
+// matches must be known as such on both devices.
+enum class Outcome { NotStarted, Stuck, Ended };
+
+Outcome PlayMatch(Clients& clients, const std::string& label, bool dice, bool friendly, int dropAt,
+                  std::mt19937& random, Tally& tally, std::optional<json> (&s)[2]) {
+  const bool started = WaitFor([&] {
+    for (int i = 0; i < 2; ++i) s[i] = StateOf(*clients[i]);
+    return s[0] && s[1] && s[0]->at("opponentType") == kVsPlayer && s[1]->at("opponentType") == kVsPlayer &&
+           s[0]->at("status") == kPlaying && s[1]->at("status") == kPlaying;
+  });
+  if (!started) {
+    tally.Fail(label, "the match did not start on both devices");
+    return Outcome::NotStarted;
+  }
+  const int wanted = dice ? 2 : 1;  // the game's mode codes
+  if (s[0]->at("gameType") != wanted || s[1]->at("gameType") != wanted)
+    tally.Fail(label, "the match is not in the mode asked for");
+  for (auto& c : clients) {
+    if (friendly && !SocialUntil(*c, [](const json& social) { return social.at("withFriend") == true; }))
+      tally.Fail(label, "a device does not know it plays a friend");
+  }
+  for (int move = 0; move < kMoveLimit; ++move) {
+    if (Ended(*s[0]) || Ended(*s[1])) break;
+    const int mover = s[0]->at("myTurn") ? 0 : 1;
+    const int other = 1 - mover;
+    if (s[mover]->at("myTurn") == s[other]->at("myTurn")) {
+      tally.Fail(label, "both devices think the turn is " + std::string(s[mover]->at("myTurn") ? "theirs" : "the other's"));
+      return Outcome::Stuck;
+    }
+    clients[other]->Forget("turn");
+    clients[mover]->Send("move");
+    std::optional<json> moved, turned;
+    const bool done = WaitFor([&] {
+      if (!moved) moved = clients[mover]->Take("moved");
+      if (!turned) turned = clients[other]->Take("turn");
+      return (moved && turned) || !clients[mover]->alive() || !clients[other]->alive();
+    });
+    if (!done || !moved || !turned) {
+      const auto brief = [](const std::optional<json>& st) {
+        return st ? "turn " + st->at("myTurn").dump() + " status " + st->at("status").dump() + " placed " +
+                        st->at("placed").dump() + " phase " + st->at("phase").dump() +
+                        (st->contains("roll") ? " roll " + st->at("roll").dump() : std::string())
+                  : std::string("no answer");
+      };
+      tally.Fail(label, "move " + std::to_string(move) + (moved ? " was made but" : " was not made and") +
+                            " did not reach the other device (mover: " + brief(StateOf(*clients[mover])) +
+                            "; other: " + brief(StateOf(*clients[other])) + ")");
+      return Outcome::Stuck;
+    }
+    if (moved->contains("at")) tally.latencies.push_back(turned->at("at").get<double>() - moved->at("at").get<double>());
+    ++tally.moves;
+    // The mover's own turn ends when its echo comes back.
+    WaitFor([&] {
+      s[mover] = StateOf(*clients[mover]);
+      return s[mover] && (!s[mover]->at("myTurn") || Ended(*s[mover]));
+    });
+    s[other] = StateOf(*clients[other]);
+    if (!s[mover] || !s[other]) {
+      tally.Fail(label, "a client stopped answering");
+      return Outcome::Stuck;
+    }
+    if (const std::string why = Disagreement(*s[0], *s[1], dice); !why.empty()) {
+      ++tally.desyncs;
+      tally.Fail(label, "after move " + std::to_string(move) + ": " + why);
+    }
+
+    if (move == dropAt && !Ended(*s[0]) && !Ended(*s[1])) {
+      const int cut = std::uniform_int_distribution<int>(0, 1)(random);
+      const json before = *s[cut];
+      clients[cut]->Forget("restored");
+      clients[cut]->Send("drop");
+      ++tally.reconnects;
+      if (!WaitFor([&] { return clients[cut]->Take("restored").has_value(); })) {
+        ++tally.badReconnects;
+        tally.Fail(label, "the cut client was not restored");
+        return Outcome::Stuck;
+      }
+      s[cut] = StateOf(*clients[cut]);
+      s[1 - cut] = StateOf(*clients[1 - cut]);
+      const json& after = *s[cut];
+      std::string why;
+      for (const char* key : {"board", "myTurn", "status", "mine", "theirs", "pile", "hand", "opponentHand"})
+        if (before.contains(key) && before.at(key) != after.at(key)) why += std::string(" ") + key;
+      if (!why.empty()) {
+        ++tally.badReconnects;
+        tally.Fail(label, "the reconnect changed" + why);
+      }
+    }
+  }
+  // The server's game-complete reaches both devices, once.
+  const bool completed = WaitFor([&] {
+    for (int i = 0; i < 2; ++i) s[i] = StateOf(*clients[i]);
+    return s[0] && s[1] && s[0]->at("completes") >= 1 && s[1]->at("completes") >= 1;
+  });
+  usleep(2000);
+  for (int i = 0; i < 2; ++i) s[i] = StateOf(*clients[i]);
+  if (!completed || !s[0] || !s[1]) {
+    tally.Fail(label, "the game-complete did not reach both devices");
+    return Outcome::Stuck;
+  }
+  if (s[0]->at("completes") != 1 || s[1]->at("completes") != 1) ++tally.doubleCompletes;
+  const std::set<int> results = {s[0]->at("status").get<int>(), s[1]->at("status").get<int>()};
+  if (results != std::set<int>{kWin, kOver}) tally.Fail(label, "the devices do not agree on who won");
+  return Outcome::Ended;
+}
+
+bool Lists(const json& list, const std::string& id, const char* key = nullptr, const json& value = nullptr) {
+  return std::any_of(list.begin(), list.end(), [&](const json& e) {
+    if (e.is_string()) return e == id;
+    return e.at("id") == id && (!key || e.at(key) == value);
+  });
+}
+
+// Two strangers become friends through the search and a request, meet in
+// a private room and play it out, then play a friendly battle in the other mode.
+bool PlaySocial(Clients& clients, const testsupport::Guest (&guests)[2], testsupport::TestServerProcess& server,
+                const DriverOptions& options, std::mt19937& random, Tally& tally, json& flows) {
+  Child &a = *clients[0], &b = *clients[1];
+  const std::string& aId = guests[0].userId;
+  const std::string& bId = guests[1].userId;
+  // The devices start with what the server keeps for them, as a sign-in would give them.
+  json accounts[2];
+  for (int i = 0; i < 2; ++i) {
+    accounts[i] = server.Control("account", {{"userId", guests[i].userId}}).at("account");
+    clients[i]->Send("coins " + std::to_string(accounts[i].at("coins").get<long long>()));
+  }
+  const auto fail = [&](const char* flow, const std::string& why, Child& c) {
+    const std::optional<json> now = SocialUntil(c, [](const json&) { return true; });
+    const std::optional<json> missing = c.Take("missing");
+    tally.Fail(flow, why + (missing ? ": no " + missing->at("what").get<std::string>() + " shown" : std::string()) +
+                         " (" + (now ? now->dump() : std::string("no answer")) + ")");
+    return false;
+  };
+
+  a.Send("search " + accounts[1].at("new_username").get<std::string>());
+  if (!SocialUntil(a, [&](const json& s) { return Lists(s.at("found"), bId); }))
+    return fail("friends", "the search did not find the other player", a);
+  a.Send("add " + bId);
+  if (!SocialUntil(a, [&](const json& s) { return Lists(s.at("found"), bId, "sent", true); }))
+    return fail("friends", "the request was not sent", a);
+  b.Send("inbox");
+  if (!SocialUntil(b, [&](const json& s) { return Lists(s.at("requests"), aId); }))
+    return fail("friends", "the request did not reach the other player", b);
+  b.Send("accept " + aId);
+  if (!SocialUntil(b, [&](const json& s) { return Lists(s.at("friends"), aId) && s.at("requests").empty(); }))
+    return fail("friends", "the accepted friend is not on the list", b);
+  a.Send("friends");
+  if (!SocialUntil(a, [&](const json& s) { return Lists(s.at("friends"), bId, "status", "online"); }))
+    return fail("friends", "the friend is not on the asker's list as online", a);
+  flows["friends"] = true;
+
+  const bool roomDice = options.dice;
+  a.Send(std::string("room ") + (roomDice ? "dice" : "cards"));
+  const std::optional<json> room = SocialUntil(a, [](const json& s) { return !s.at("room").get<std::string>().empty(); });
+  if (!room) return fail("private room", "no room code came", a);
+  b.Send("join " + room->at("room").get<std::string>());
+  std::optional<json> s[2];
+  if (PlayMatch(clients, "private room", roomDice, true, -1, random, tally, s) != Outcome::Ended) return false;
+  flows["privateRoom"] = true;
+
+  // The friend shows as free to play again once the match is over; the
+  // page's own refresh asks again while we wait.
+  b.Send("friends");
+  if (!SocialUntil(b, [&](const json& st) { return Lists(st.at("friends"), aId, "status", "online"); }))
+    return fail("friendly battle", "the friend is not free to play after the room match", b);
+  const bool battleDice = !roomDice;
+  b.Send("battle " + aId + (battleDice ? " dice" : " cards") + " 0");
+  if (!SocialUntil(a, [](const json& st) { return st.at("invited") == true && st.at("invite") != ""; }))
+    return fail("friendly battle", "the invite did not reach the friend", b);
+  a.Send("answer");
+  if (PlayMatch(clients, "friendly battle", battleDice, true, -1, random, tally, s) != Outcome::Ended) return false;
+  flows["friendlyBattle"] = true;
+  return true;
+}
+
 }  // namespace
 
 int RunDriver(const DriverOptions& options, const std::string& selfPath) {
   // Pings come often: the clients' scene time, which their ping watchdog counts, runs ahead.
   testsupport::TestServerProcess server({"--ping-interval-ms", "50"});
   const testsupport::Guest guests[2] = {server.CreateGuest(), server.CreateGuest()};
-  std::unique_ptr<Child> clients[2];
+  Clients clients;
   for (int i = 0; i < 2; ++i) {
     std::vector<std::string> args = {"--client", "--server", server.BaseUrl(), "--user", guests[i].userId,
                                      "--mode", options.dice ? "dice" : "cards", "--seed",
@@ -177,14 +382,8 @@ int RunDriver(const DriverOptions& options, const std::string& selfPath) {
   }
   std::mt19937 random(static_cast<unsigned>(options.seed));
 
-  int moves = 0, desyncs = 0, failures = 0, reconnects = 0, badReconnects = 0, doubleCompletes = 0;
-  std::vector<double> latencies;
+  Tally tally;
   long rssEarly[2] = {0, 0}, rssLast[2] = {0, 0}, heapEarly[2] = {0, 0}, heapLast[2] = {0, 0};
-  std::vector<std::string> problems;
-  const auto fail = [&](int match, const std::string& why) {
-    ++failures;
-    if (problems.size() < 20) problems.push_back("match " + std::to_string(match) + ": " + why);
-  };
   for (auto& c : clients) {
     if (!WaitFor([&] { return c->Take("ready").has_value() || !c->alive(); }) || !c->alive()) {
       std::cerr << "a client did not start\n";
@@ -192,144 +391,60 @@ int RunDriver(const DriverOptions& options, const std::string& selfPath) {
     }
   }
 
-  for (int m = 0; m < options.matches; ++m) {
-    for (auto& c : clients) c->Send("find Duel");
-    std::optional<json> s[2];
-    const bool started = WaitFor([&] {
-      for (int i = 0; i < 2; ++i) s[i] = StateOf(*clients[i]);
-      return s[0] && s[1] && s[0]->at("opponentType") == kVsPlayer && s[1]->at("opponentType") == kVsPlayer &&
-             s[0]->at("status") == kPlaying && s[1]->at("status") == kPlaying;
-    });
-    if (!started) {
-      fail(m, "the match did not start on both devices");
-      break;
-    }
-    const int dropAt = options.dropEvery > 0 && m % options.dropEvery == 0
-                           ? std::uniform_int_distribution<int>(2, 6)(random)
-                           : -1;
-    bool stuck = false;
-    for (int move = 0; move < kMoveLimit; ++move) {
-      if (Ended(*s[0]) || Ended(*s[1])) break;
-      const int mover = s[0]->at("myTurn") ? 0 : 1;
-      const int other = 1 - mover;
-      if (s[mover]->at("myTurn") == s[other]->at("myTurn")) {
-        fail(m, "both devices think the turn is " + std::string(s[mover]->at("myTurn") ? "theirs" : "the other's"));
-        stuck = true;
-        break;
-      }
-      clients[other]->Forget("turn");
-      clients[mover]->Send("move");
-      std::optional<json> moved, turned;
-      const bool done = WaitFor([&] {
-        if (!moved) moved = clients[mover]->Take("moved");
-        if (!turned) turned = clients[other]->Take("turn");
-        return (moved && turned) || !clients[mover]->alive() || !clients[other]->alive();
-      });
-      if (!done || !moved || !turned) {
-        const auto brief = [](const std::optional<json>& st) {
-          return st ? "turn " + st->at("myTurn").dump() + " status " + st->at("status").dump() + " placed " +
-                          st->at("placed").dump() + " phase " + st->at("phase").dump() +
-                          (st->contains("roll") ? " roll " + st->at("roll").dump() : std::string())
-                    : std::string("no answer");
-        };
-        fail(m, "move " + std::to_string(move) + (moved ? " was made but" : " was not made and") +
-                    " did not reach the other device (mover: " + brief(StateOf(*clients[mover])) +
-                    "; other: " + brief(StateOf(*clients[other])) + ")");
-        stuck = true;
-        break;
-      }
-      if (moved->contains("at")) latencies.push_back(turned->at("at").get<double>() - moved->at("at").get<double>());
-      ++moves;
-      // The mover's own turn ends when its echo comes back.
-      WaitFor([&] {
-        s[mover] = StateOf(*clients[mover]);
-        return s[mover] && (!s[mover]->at("myTurn") || Ended(*s[mover]));
-      });
-      s[other] = StateOf(*clients[other]);
-      if (!s[mover] || !s[other]) {
-        fail(m, "a client stopped answering");
-        stuck = true;
-        break;
-      }
-      if (const std::string why = Disagreement(*s[0], *s[1], options.dice); !why.empty()) {
-        ++desyncs;
-        fail(m, "after move " + std::to_string(move) + ": " + why);
-      }
-
-      if (move == dropAt && !Ended(*s[0]) && !Ended(*s[1])) {
-        const int cut = std::uniform_int_distribution<int>(0, 1)(random);
-        const json before = *s[cut];
-        clients[cut]->Forget("restored");
-        clients[cut]->Send("drop");
-        ++reconnects;
-        if (!WaitFor([&] { return clients[cut]->Take("restored").has_value(); })) {
-          ++badReconnects;
-          fail(m, "the cut client was not restored");
-          stuck = true;
-          break;
+  json flows = json::object();
+  int matches = options.matches;
+  if (options.social) {
+    flows = {{"friends", false}, {"privateRoom", false}, {"friendlyBattle", false}};
+    PlaySocial(clients, guests, server, options, random, tally, flows);
+    matches = 2;
+  } else {
+    for (int m = 0; m < options.matches; ++m) {
+      for (auto& c : clients) c->Send("find Duel");
+      const int dropAt = options.dropEvery > 0 && m % options.dropEvery == 0
+                             ? std::uniform_int_distribution<int>(2, 6)(random)
+                             : -1;
+      std::optional<json> s[2];
+      const Outcome outcome = PlayMatch(clients, "match " + std::to_string(m), options.dice, false, dropAt, random, tally, s);
+      if (outcome == Outcome::NotStarted) break;
+      if (outcome == Outcome::Stuck) continue;
+      for (int i = 0; i < 2; ++i) {
+        const long rss = s[i]->at("rss").get<long>(), heap = s[i]->at("heap").get<long>();
+        if (m == std::min(9, options.matches - 1)) {
+          rssEarly[i] = rss;
+          heapEarly[i] = heap;
         }
-        s[cut] = StateOf(*clients[cut]);
-        s[1 - cut] = StateOf(*clients[1 - cut]);
-        const json& after = *s[cut];
-        std::string why;
-        for (const char* key : {"board", "myTurn", "status", "mine", "theirs", "pile", "hand", "opponentHand"})
-          if (before.contains(key) && before.at(key) != after.at(key)) why += std::string(" ") + key;
-        if (!why.empty()) {
-          ++badReconnects;
-          fail(m, "the reconnect changed" + why);
-        }
+        rssLast[i] = rss;
+        heapLast[i] = heap;
       }
+      if (options.verbose)
+        std::cerr << "match " << m << " done after " << tally.moves << " moves in all; objects " << s[0]->at("objects")
+                  << ", tweens " << s[0]->at("tweens") << ", rss " << s[0]->at("rss") << " kB, heap "
+                  << s[0]->at("heap") << " kB\n";
     }
-    if (stuck) continue;
-    // The server's game-complete reaches both devices, once.
-    const bool completed = WaitFor([&] {
-      for (int i = 0; i < 2; ++i) s[i] = StateOf(*clients[i]);
-      return s[0] && s[1] && s[0]->at("completes") >= 1 && s[1]->at("completes") >= 1;
-    });
-    usleep(2000);
-    for (int i = 0; i < 2; ++i) s[i] = StateOf(*clients[i]);
-    if (!completed || !s[0] || !s[1]) {
-      fail(m, "the game-complete did not reach both devices");
-      continue;
-    }
-    if (s[0]->at("completes") != 1 || s[1]->at("completes") != 1) ++doubleCompletes;
-    const std::set<int> results = {s[0]->at("status").get<int>(), s[1]->at("status").get<int>()};
-    if (results != std::set<int>{kWin, kOver}) fail(m, "the devices do not agree on who won");
-    for (int i = 0; i < 2; ++i) {
-      const long rss = s[i]->at("rss").get<long>(), heap = s[i]->at("heap").get<long>();
-      if (m == std::min(9, options.matches - 1)) {
-        rssEarly[i] = rss;
-        heapEarly[i] = heap;
-      }
-      rssLast[i] = rss;
-      heapLast[i] = heap;
-    }
-    if (options.verbose)
-      std::cerr << "match " << m << " done after " << moves << " moves in all; objects " << s[0]->at("objects")
-                << ", tweens " << s[0]->at("tweens") << ", rss " << s[0]->at("rss") << " kB, heap " << s[0]->at("heap") << " kB\n";
   }
 
-  const json summary = {
-      {"mode", options.dice ? "dice" : "cards"},
-      {"matches", options.matches},
-      {"moves", moves},
-      {"desyncs", desyncs},
-      {"failures", failures},
-      {"reconnects", reconnects},
-      {"badReconnects", badReconnects},
-      {"doubleCompletes", doubleCompletes},
+  json summary = {
+      {"mode", options.social ? "social" : options.dice ? "dice" : "cards"},
+      {"matches", matches},
+      {"moves", tally.moves},
+      {"desyncs", tally.desyncs},
+      {"failures", tally.failures},
+      {"reconnects", tally.reconnects},
+      {"badReconnects", tally.badReconnects},
+      {"doubleCompletes", tally.doubleCompletes},
       {"clientsAlive", clients[0]->alive() && clients[1]->alive()},
       {"rssKbAfterMatch10", {rssEarly[0], rssEarly[1]}},
       {"rssKbAtEnd", {rssLast[0], rssLast[1]}},
       {"heapKbAfterMatch10", {heapEarly[0], heapEarly[1]}},
       {"heapKbAtEnd", {heapLast[0], heapLast[1]}},
-      {"relayMsMedian", Percentile(latencies, 0.5)},
-      {"relayMsP99", Percentile(latencies, 0.99)},
-      {"relaySamples", latencies.size()},
-      {"problems", problems},
+      {"relayMsMedian", Percentile(tally.latencies, 0.5)},
+      {"relayMsP99", Percentile(tally.latencies, 0.99)},
+      {"relaySamples", tally.latencies.size()},
+      {"problems", tally.problems},
   };
+  if (options.social) summary["flows"] = flows;
   std::cout << summary.dump() << std::endl;
-  return failures == 0 && doubleCompletes == 0 && clients[0]->alive() && clients[1]->alive() ? 0 : 1;
+  return tally.failures == 0 && tally.doubleCompletes == 0 && clients[0]->alive() && clients[1]->alive() ? 0 : 1;
 }
 
 }  // namespace duel

@@ -1,5 +1,5 @@
 // chiprow_duel: online matches between two headless games (see duel_client.h).
-//   chiprow_duel --mode cards|dice [--matches N] [--drop-every K] [--seed S] [--verbose]
+//   chiprow_duel --mode cards|dice [--matches N] [--drop-every K] [--seed S] [--social] [--verbose]
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
       driver.dropEvery = std::atoi(value().c_str());
     } else if (arg == "--seed") {
       client.seed = driver.seed = std::strtoull(value().c_str(), nullptr, 10);
+    } else if (arg == "--social") {
+      driver.social = true;
     } else if (arg == "--verbose") {
       client.verbose = driver.verbose = true;
     } else {
