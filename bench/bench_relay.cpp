@@ -5,7 +5,8 @@
 //                chiprow_testserver;
 //   bare       - blocking WebSocket clients without threads through the same
 //                server: what the server's relay costs on its own;
-//   reference  - the same text relayed verbatim by a raw TCP relay process.
+//   reference  - the same text relayed verbatim by a raw TCP relay process;
+//   wss        - the game's clients again, over TLS to the same server.
 // Turns go both ways in turn. Counters: median and p99 of each (us) and the
 // project / reference ratios.
 #include <benchmark/benchmark.h>
@@ -34,6 +35,7 @@
 #include "platform/net/main_thread_dispatcher.h"
 #include "platform/net/websocket_client.h"
 #include "platform/util/log.h"
+#include "support/test_certificates.h"
 #include "support/testserver_process.h"
 
 namespace {
@@ -209,6 +211,55 @@ bool Spin(const std::function<bool()>& done, const std::function<void()>& pump) 
   return true;
 }
 
+json FindMatch() {
+  return {{std::string(protocol::kKindMember), std::string(protocol::out::kFindMatch)},
+          {"lobby", "Paris"},
+          {"gameType", std::string(protocol::value::kCardGame)},
+          {"appVersion", "1.0"}};
+}
+
+// Two game clients in one match.
+struct GamePair {
+  // An empty caFile: the system's store (only used for ws://).
+  GamePair(const testsupport::TestServerProcess& server, const std::string& url, const std::string& caFile) {
+    for (GameClient* side : {&a, &b}) {
+      side->client.SetCaFile(caFile);
+      const auto guest = server.CreateGuest();
+      side->client.Connect(url, {{std::string(protocol::value::kAuthHeader), Bearer(guest.token)}});
+      if (!Spin([&] { return side->open; }, [&] { Pump(); })) throw std::runtime_error("a game client did not connect");
+      side->client.Send(FindMatch().dump());
+    }
+    if (!Spin([&] { return a.matched && b.matched; }, [&] { Pump(); })) throw std::runtime_error("no match");
+  }
+  void Pump() {
+    a.dispatcher.Drain();
+    b.dispatcher.Drain();
+  }
+  // Seconds from the send to the other side's listener; negative when a
+  // connection was lost.
+  double Turn(const std::string& turn, bool fromA) {
+    GameClient& sender = fromA ? a : b;
+    GameClient& receiver = fromA ? b : a;
+    const long long before = receiver.turns, senderBefore = sender.turns;
+    const auto start = Clock::now();
+    sender.client.Send(turn);
+    // Yielding, as a frame loop would give the core up: a bare spin can starve
+    // the network thread it waits for on a busy machine.
+    while (receiver.turns == before && !receiver.lost) {
+      receiver.dispatcher.Drain();
+      std::this_thread::yield();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    // The sender's own copy of the turn, so it does not queue behind the next one.
+    while (sender.turns == senderBefore && !sender.lost) {
+      sender.dispatcher.Drain();
+      std::this_thread::yield();
+    }
+    return a.lost || b.lost ? -1 : seconds;
+  }
+  GameClient a, b;
+};
+
 struct Stats {
   double median = 0, p99 = 0;
 };
@@ -221,63 +272,39 @@ Stats Of(std::vector<double> samples) {
 void BM_TurnRelayAgainstRawTcp(benchmark::State& state) {
   util::Log::SetEnabled(false);
   RawRelay raw;  // forked before any thread exists
-  testsupport::TestServerProcess server({"--ping-interval-ms", "600000"});
-  const std::string url = server.SocketUrl();
-  const json find = {{std::string(protocol::kKindMember), std::string(protocol::out::kFindMatch)},
-                     {"lobby", "Paris"},
-                     {"gameType", std::string(protocol::value::kCardGame)},
-                     {"appVersion", "1.0"}};
-
-  GameClient a, b;
-  const auto pumpBoth = [&] {
-    a.dispatcher.Drain();
-    b.dispatcher.Drain();
-  };
-  for (GameClient* side : {&a, &b}) {
-    const auto guest = server.CreateGuest();
-    side->client.Connect(url, {{std::string(protocol::value::kAuthHeader), Bearer(guest.token)}});
-    if (!Spin([&] { return side->open; }, pumpBoth)) return state.SkipWithError("a game client did not connect");
-    side->client.Send(find.dump());
+  const testsupport::TestCertificates certificates;
+  testsupport::TestServerProcess server({"--ping-interval-ms", "600000", "--tls-cert", certificates.ServerCertFile(),
+                                         "--tls-key", certificates.ServerKeyFile()});
+  std::optional<GamePair> plain, secure;
+  try {
+    plain.emplace(server, server.SocketUrl(), "");
+    secure.emplace(server, "wss://127.0.0.1:" + std::to_string(server.Port()) + "/ws", certificates.CaFile());
+  } catch (const std::exception& e) {
+    return state.SkipWithError(e.what());
   }
-  if (!Spin([&] { return a.matched && b.matched; }, pumpBoth)) return state.SkipWithError("no match for the game clients");
 
   const auto bareA = server.CreateGuest(), bareB = server.CreateGuest();
   BareClient x(server.Port(), bareA.token), y(server.Port(), bareB.token);
-  x.Send(find.dump());
-  y.Send(find.dump());
+  x.Send(FindMatch().dump());
+  y.Send(FindMatch().dump());
   for (BareClient* side : {&x, &y}) {
     while (side->ReadText().find(protocol::in::kMatchFound) == std::string::npos) {
     }
   }
 
-  std::vector<double> project, bare, reference;
+  std::vector<double> project, projectTls, bare, reference;
   int serial = 0;
   for (auto _ : state) {
     const std::string turn = TurnText(serial);
     const bool fromA = serial++ % 2 == 0;
 
-    GameClient& sender = fromA ? a : b;
-    GameClient& receiver = fromA ? b : a;
-    const long long before = receiver.turns, senderBefore = sender.turns;
-    auto start = Clock::now();
-    sender.client.Send(turn);
-    // Yielding, as a frame loop would give the core up: a bare spin can starve
-    // the network thread it waits for on a busy machine.
-    while (receiver.turns == before && !receiver.lost) {
-      receiver.dispatcher.Drain();
-      std::this_thread::yield();
-    }
-    const double projectSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    // The sender's own copy of the turn, so it does not queue behind the next one.
-    while (sender.turns == senderBefore && !sender.lost) {
-      sender.dispatcher.Drain();
-      std::this_thread::yield();
-    }
-    if (a.lost || b.lost) return state.SkipWithError("a game client lost its connection");
+    const double projectSeconds = plain->Turn(turn, fromA);
+    const double tlsSeconds = secure->Turn(turn, fromA);
+    if (projectSeconds < 0 || tlsSeconds < 0) return state.SkipWithError("a game client lost its connection");
 
     BareClient& from = fromA ? x : y;
     BareClient& to = fromA ? y : x;
-    start = Clock::now();
+    auto start = Clock::now();
     from.Send(turn);
     to.ReadTurn();
     const double bareSeconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -288,14 +315,17 @@ void BM_TurnRelayAgainstRawTcp(benchmark::State& state) {
     const double rawSeconds = std::chrono::duration<double>(Clock::now() - start).count();
 
     project.push_back(projectSeconds);
+    projectTls.push_back(tlsSeconds);
     bare.push_back(bareSeconds);
     reference.push_back(rawSeconds);
     state.SetIterationTime(projectSeconds);
   }
   util::Log::SetEnabled(true);
-  const Stats p = Of(project), w = Of(bare), r = Of(reference);
+  const Stats p = Of(project), t = Of(projectTls), w = Of(bare), r = Of(reference);
   state.counters["project_median_us"] = p.median;
   state.counters["project_p99_us"] = p.p99;
+  state.counters["wss_median_us"] = t.median;
+  state.counters["wss_p99_us"] = t.p99;
   state.counters["bare_median_us"] = w.median;
   state.counters["bare_p99_us"] = w.p99;
   state.counters["reference_median_us"] = r.median;

@@ -127,10 +127,9 @@ CardPlay ChooseCardPlay(const core::GameBoard& board, const std::vector<cardmode
   SortBoard(board, hand, sorted);
   const NearbyColliders near(physics);
 
-  core::BordCard* doubleEyeCell = nullptr;
   if (doubleEyeAt >= 0) {
     int score = 0;
-    doubleEyeCell = BestJokerCell(sorted.freeCells, near, enemyLayer, score);
+    core::BordCard* doubleEyeCell = BestJokerCell(sorted.freeCells, near, enemyLayer, score);
     if (doubleEyeCell && score >= kJokerMinScore) return {CardPlay::Kind::DoubleEye, doubleEyeAt, doubleEyeCell};
   }
   if (singleEyeAt >= 0) {
@@ -173,8 +172,8 @@ CardPlay ChooseCardPlay(const core::GameBoard& board, const std::vector<cardmode
   }
   if (best.kind != CardPlay::Kind::Pass) return best;
   if (firstMet.kind != CardPlay::Kind::Pass) return firstMet;
-  // Nothing else to play: a weak two-eyed jack beats passing a playable turn.
-  if (doubleEyeCell) return {CardPlay::Kind::DoubleEye, doubleEyeAt, doubleEyeCell};
+  // A two-eyed jack below its threshold is kept even when nothing else fits:
+  // the turn passes and the jack waits for a cell worth it.
   return {};
 }
 

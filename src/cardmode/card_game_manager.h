@@ -4,6 +4,8 @@
 // match screen (shine and clock ring of the side to move, sequence counters,
 // connection banners, add-friend button).
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "cardmode/board_socket_data.h"
@@ -52,7 +54,15 @@ class CardGameManager : public engine::Component, public core::CardMatchMode {
     r.Field("lobbyImage", lobbyImage);
     r.Field("gameContainerObject", gameContainerObject);
     r.Field("replayContainerObject", replayContainerObject);
+    r.Field("gameplayReplayPauseImg", gameplayReplayPauseImg);
+    r.Field("replayPauseSp", replayPauseSp);
+    r.Field("replayResumeSp", replayResumeSp);
+    r.Field("replyDots", replyDots);
+    r.Field("replyDotColor", replyDotColor);
+    r.Field("replaySpeedText", replaySpeedText);
   }
+  // The replay controls' buttons.
+  bool CallMethod(std::string_view name, bool dryRun = false) override;
   void Awake() override;
   void OnDestroy() override;
 
@@ -69,6 +79,13 @@ class CardGameManager : public engine::Component, public core::CardMatchMode {
   engine::Ref<ui::Image> lobbyImage;  // the stake table's emblem
   // Exactly one of them is active.
   engine::Ref<engine::GameObject> gameContainerObject, replayContainerObject;
+  // Replay controls: the pause button's image and its two sprites, the speed
+  // dots with their unlit [0] and lit [1] colours, the speed text.
+  engine::Ref<ui::Image> gameplayReplayPauseImg;
+  std::string replayPauseSp, replayResumeSp;
+  std::vector<engine::Ref<ui::Image>> replyDots;
+  std::vector<engine::Color> replyDotColor;
+  engine::Ref<ui::Text> replaySpeedText;
 
   // Match state.
   core::JokerState jokerStatus = core::JokerState::None;
@@ -80,6 +97,7 @@ class CardGameManager : public engine::Component, public core::CardMatchMode {
   // The record of the running match; none before the first StartGame.
   std::optional<core::GameHistoryDataCard> currentGameHistoryData;
   engine::RoutineHandle bannerHideRoutine;
+  int replyTurnIndex = 0;  // the turn record being replayed
 
   // Sets up and starts a card match with what the caller put into GameManager.
   void StartGame() override;
@@ -122,6 +140,18 @@ class CardGameManager : public engine::Component, public core::CardMatchMode {
   // the first move). The sequence counts are those from before the move's scan.
   void RecordMove(const core::CardMove& move, bool byLocalPlayer, std::size_t ownBefore, std::size_t otherBefore);
 
+  // The replay viewer (card_replay.cpp). StartReplay refuses, with a log
+  // line and a toast, a record it cannot play and then changes nothing.
+  virtual bool StartReplay(const std::string& json);
+  void PlayNextReplayTurn();
+  void ReplayTurn(const core::TurnHistoryDataCard& turn, int emoteRecord);
+  bool IsReplayTurnEmote(const core::HistoryEmoteData& record) const;
+  bool IsReplayTurnSequence(const core::SequenceIndexes& record) const;
+  void GamePlayReplayPauseClick();
+  void GamePlayReplaySpeedButtonClick();
+  // Stops the running replay turn and puts the time scale back to 1.
+  virtual void QuitReplay();
+
   // Whether card number n is a jack of either kind.
   bool IsJack(int n) const;
 
@@ -144,7 +174,13 @@ class CardGameManager : public engine::Component, public core::CardMatchMode {
   void RestoreBoard(const BoardSocketData& snapshot);
   std::vector<int> DealOfflineHand(bool avoidJacks);
 
+  // One turn record played after its recorded time; emoteRecord indexes the
+  // record's emotes, -1 for none.
+  engine::Routine ReplayTurnRoutine(core::TurnHistoryDataCard turn, int emoteRecord);
+  bool Replaying() const;
+
   engine::RoutineHandle countdownRoutine_;
+  engine::RoutineHandle replayRoutine_;
   core::MatchSubscriptions matchEvents_;
 };
 

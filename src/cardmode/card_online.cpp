@@ -252,7 +252,10 @@ void CardGameManager::RestoreAfterReconnect(const online::ReconnectData& data) {
   }
   auto* screens = lobby::UiManager::instance;
   const std::string myId = MyUserId();
+  // A countdown still on when the connection went has nothing left to open.
   StopCoroutine(countdownRoutine_);
+  if (screens && screens->cardGameStartCounterText)
+    if (engine::GameObject* holder = screens->cardGameStartCounterText->gameObject()->parent()) holder->SetActive(false);
   util::LogInfo("CardGameManager: match ", data.gameId, " resumed after a reconnect");
 
   // 1. The kind of match.

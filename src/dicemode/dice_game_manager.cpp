@@ -130,6 +130,17 @@ void DiceGameManager::OnDestroy() {
 }
 
 bool DiceGameManager::CallMethod(std::string_view name, bool dryRun) {
+  // The replay controls serve both viewers; each answers for its own mode only.
+  const GameManager* match = GameManager::instance;
+  const bool ours = match && match->gameType == GameType::Dice;
+  if (name == "GamePlayReplayPauseClick") {
+    if (!dryRun && ours) GamePlayReplayPauseClick();
+    return true;
+  }
+  if (name == "GamePlayReplaySpeedButtonClick") {
+    if (!dryRun && ours) GamePlayReplaySpeedButtonClick();
+    return true;
+  }
   if (name != "RollDice") return false;
   if (!dryRun) RollDice();
   return true;
@@ -144,6 +155,7 @@ void DiceGameManager::ResetMatchValues() {
   StopCoroutine(turnDecideRoutine_);
   StopCoroutine(turnDecideFinishRoutine_);
   StopCoroutine(specialSoundRoutine_);
+  StopCoroutine(replayRoutine);
   currentRoll.clear();
   currentDiceType = DiceType::None;
   bonusRollPending = false;
@@ -204,8 +216,10 @@ void DiceGameManager::StartGame() {
   SetObjectActive(opponentShineImage, false);
   if (screens) screens->ShowOpponentInfo();
 
-  // 6. An empty board.
+  // 6. An empty board, the match's controls rather than a replay's.
   SetActive(rollButton, false);
+  SetActive(replayContainerObject, false);
+  SetActive(gameContainerObject, true);
   if (diceBoard) {
     diceBoard->gameObject()->SetActive(true);
     diceBoard->ResetBoard();
@@ -445,6 +459,13 @@ void DiceGameManager::HideDiceForOverlay(std::string_view reason) {
   };
   hideSide(dicePlayer1, dicePlayer2);
   hideSide(diceOpponent1, diceOpponent2);
+}
+
+void DiceGameManager::SetOverlayOpen(bool open) {
+  if (open)
+    HideDiceForOverlay(kEmoteOverlayReason);
+  else
+    RestoreDiceAfterOverlay();
 }
 
 void DiceGameManager::RestoreDiceAfterOverlay() {

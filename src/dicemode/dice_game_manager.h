@@ -86,10 +86,18 @@ class DiceGameManager : public engine::Component, public core::MatchMode {
     r.Field("diceOpponent2", diceOpponent2);
     r.Field("isTestDice", isTestDice);
     r.Field("dummyDiceList", dummyDiceList);
+    r.Field("gameContainerObject", gameContainerObject);
+    r.Field("replayContainerObject", replayContainerObject);
+    r.Field("gameplayReplayPauseImg", gameplayReplayPauseImg);
+    r.Field("replayPauseSp", replayPauseSp);
+    r.Field("replayResumeSp", replayResumeSp);
+    r.Field("replyDots", replyDots);
+    r.Field("replyDotColor", replyDotColor);
+    r.Field("replaySpeedText", replaySpeedText);
   }
   void Awake() override;
   void OnDestroy() override;
-  // "RollDice", the roll button's handler.
+  // "RollDice", the roll button's handler, and the replay controls' buttons.
   bool CallMethod(std::string_view name, bool dryRun = false) override;
 
   // Anchored positions of a connection banner put away and shown.
@@ -111,6 +119,15 @@ class DiceGameManager : public engine::Component, public core::MatchMode {
   engine::Ref<engine::Animator> dicePlayer1, dicePlayer2, diceOpponent1, diceOpponent2;
   bool isTestDice = false;
   std::vector<int> dummyDiceList;  // every local roll in test mode
+  // Replay controls: match controls and replay controls (one of them active),
+  // the pause button's image and its two sprites, the speed dots with their
+  // unlit [0] and lit [1] colours, the speed text.
+  engine::Ref<engine::GameObject> gameContainerObject, replayContainerObject;
+  engine::Ref<ui::Image> gameplayReplayPauseImg;
+  std::string replayPauseSp, replayResumeSp;
+  std::vector<engine::Ref<ui::Image>> replyDots;
+  std::vector<engine::Color> replyDotColor;
+  engine::Ref<ui::Text> replaySpeedText;
 
   // Match state.
   std::vector<int> currentRoll;  // the local player's two dice
@@ -123,6 +140,9 @@ class DiceGameManager : public engine::Component, public core::MatchMode {
   bool isTurnDecideBordingShow = false;
   engine::RoutineHandle bannerHideRoutine;
   std::optional<DiceBoardSaveData> lastBoardSave;  // the last record received
+  int replyTurnIndex = 0;         // the replayed event
+  int replayLastTurnPlayer = -1;  // who acted in the event before
+  engine::RoutineHandle replayRoutine;
 
   // Sets up a dice match with what the caller put into GameManager and
   // starts the roll-off.
@@ -162,6 +182,8 @@ class DiceGameManager : public engine::Component, public core::MatchMode {
   virtual void RemoveChip(core::BordCard* cell, bool fromRemote);
   // The local player's tap on a highlighted cell: a chip, or a removal for a 10.
   void TapBoardCell(core::BordCard& cell) override;
+  // The emote panel over the match hides the dice while it is open.
+  void SetOverlayOpen(bool open) override;
   // Online, a turn that found no cell to take.
   virtual void SendNoMove();
   // The owner code of every cell in board order.
@@ -176,6 +198,19 @@ class DiceGameManager : public engine::Component, public core::MatchMode {
   // The opponent's dice with the given faces. A pair that is not two dice
   // of 1 to 6 is refused.
   virtual void ShowOpponentRoll(const std::vector<int>& dice, bool show);
+
+  // The replay viewer (dice_replay.cpp). StartReplay refuses, with a log
+  // line and a toast, a record it cannot play and then changes nothing.
+  virtual bool StartReplay(const std::string& json);
+  void PlayNextReplayTurn();
+  void ReplayTurn(const core::TurnHistoryDataDice& event, int emoteRecord);
+  bool IsReplayTurnEmote(const core::HistoryEmoteData& record) const;
+  bool IsReplayTurnSequence(const core::SequenceIndexes& record) const;
+  void GamePlayReplayPauseClick();
+  void GamePlayReplaySpeedButtonClick();
+  // Hides the board and the dice, stops the running event and puts the time
+  // scale back to 1.
+  virtual void QuitReplay();
 
   // Slides the opponent-away (isDisconnect) or -back banner in or out.
   virtual void ShowConnectionBanner(bool isDisconnect, bool show, bool animate);
@@ -195,6 +230,10 @@ class DiceGameManager : public engine::Component, public core::MatchMode {
 
  private:
   engine::Routine SpecialRollSoundRoutine(int sum);
+  // One event played at its recorded time; emoteRecord indexes the record's
+  // emotes, -1 for none.
+  engine::Routine ReplayTurnRoutine(core::TurnHistoryDataDice event, int emoteRecord);
+  bool Replaying() const;
   engine::Routine ReconnectBannerHideRoutine();
   // The opponent did something while the away banner shows: it is back.
   void OpponentActed();

@@ -276,6 +276,9 @@ void DiceGameManager::RestoreAfterReconnect(const online::ReconnectData& data) {
     // 7. No dice message yet: the record begins as at a match start, the
     // side to move counting as the one that began.
     currentGameHistoryData = core::GameHistoryDataDice{};
+    // The roll-off's dice, if it was on when the connection went, are done with.
+    HideDicePair(dicePlayer1.get(), dicePlayer2.get());
+    HideDicePair(diceOpponent1.get(), diceOpponent2.get());
     const std::vector<int>& mover = match->isMyTurn ? own.diceValues : opponent.diceValues;
     const std::vector<int>& other = match->isMyTurn ? opponent.diceValues : own.diceValues;
     RecordMatchStart(mover, other, match->isMyTurn);

@@ -1,7 +1,9 @@
 #include "core/game_components.h"
 
+#include "lobby/screens/animator_bool_toggle.h"
 #include "lobby/screens/footer_navigation.h"
 #include "lobby/screens/scale_to_fit.h"
+#include "lobby/screens/support_screen_handler.h"
 #include "lobby/screens/ui_manager.h"
 #include "lobby/screens/update_lobby_script.h"
 #include "lobby/monetisation/ad_match_reports.h"
@@ -13,6 +15,7 @@
 #include "lobby/progression/spin_wheel_manager.h"
 #include "lobby/progression/statistic_screen_script.h"
 #include "lobby/progression/xp_handler.h"
+#include "lobby/screens/coin_effects.h"
 #include "lobby/notify/analytics_manager.h"
 #include "platform/engine/scene.h"
 
@@ -29,10 +32,16 @@ void RegisterLobbyComponents() {
   r.Register<DailyChallangeManager>();
   r.Register<ChallengeMatchReports>();
   r.Register<XPHandler>();
+  r.Register<XpFlyIcon>();
+  r.Register<VFX_Coins>();
+  r.Register<WinVfxCoins>();
+  r.Register<FlyingCoin>();
   r.Register<AnalyticsManager>();
   r.Register<DailyRewardManager>();
   r.Register<SpinWheelManager>();
   r.Register<StatisticScreenScript>();
+  r.Register<SupportScreenHandler>();
+  r.Register<AnimatorBoolToggle>();
   r.Register<IAPManager>();
 }
 

@@ -12,6 +12,7 @@
 #include "online/social/friend_panel_handler.h"
 #include "online/social/friendly_battle_screen_handler.h"
 #include "online/social/inbox_reward_manager.h"
+#include "online/social/opponent_info_report_script.h"
 #include "online/social/private_room_handler.h"
 #include "online/socket/web_socket_handler.h"
 #include "online/startup/blocking_screens.h"
@@ -31,7 +32,15 @@ void RegisterOnlineComponents() {
   r.Register<PrivateRoomHandler>();
   r.Register<FriendPanelHandler>();
   r.Register<FriendlyBattleScreenHandler>();
+  r.Register<FriendScrollController>();
+  r.Register<InboxScrollController>();
+  r.Register<FindFriendScrollController>();
+  r.Register<FriendListCellView>();
+  r.Register<InboxCellView>();
+  r.Register<FindFriendCellView>();
   r.Register<InboxRewardManager>();
+  r.Register<InboxRewardItem>();
+  r.Register<OpponentInfoReportScript>();
   r.Register<FacebookLoginHandler>();
   r.Register<GoogleLoginHandler>();
   r.Register<AppleLoginHandler>();

@@ -115,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "--ca-file: cannot read the certificate file"},
         BadInput{"CaFileWithoutCertificates", "--headless --frames 1 --data-dir @/d --ca-file @/a_file",
                  "/a_file holds no PEM certificate"},
-        BadInput{"CaFileEmpty", "--headless --frames 1 --data-dir @/d --ca-file ''", "--ca-file: the certificate file name is empty"},
+        BadInput{"CaFileEmpty", "--headless --frames 1 --data-dir @/d --ca-file ''",
+                 "--ca-file: the certificate file name is empty"},
         BadInput{"ScreenshotWithoutRenderer", "--headless --frames 1 --data-dir @/d --screenshot @/x.png",
                  "--screenshot"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -235,15 +235,15 @@ INSTANTIATE_TEST_SUITE_P(
                    CardPlay::Kind::Card,
                    0,
                    47},
-        // Only a weak two-eyed jack can be played: rather than pass, it goes
-        // on its best cell, the first of those beside the one chip on 43.
-        ChoiceCase{"a weak two-eyed jack beats passing",
+        // Only a weak two-eyed jack could be played: it is kept and the
+        // turn passes.
+        ChoiceCase{"a weak two-eyed jack is kept and the turn passes",
                    {"", "", "", "", "...B......"},
                    {},
                    {5, 11},
-                   CardPlay::Kind::DoubleEye,
-                   1,
-                   32},
+                   CardPlay::Kind::Pass,
+                   -1,
+                   -1},
         ChoiceCase{"nothing fits: pass", {".........."}, {}, {5, 6, 24}, CardPlay::Kind::Pass, -1, -1}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) {
       std::string name = info.param.name;

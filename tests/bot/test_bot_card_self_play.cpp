@@ -84,7 +84,7 @@ TEST(CardSelfPlay, Soak) {
   std::string error;
   ASSERT_TRUE(play.Start(&error)) << error;
 
-  long rssAt100 = -1;
+  long rssAt100 = -1, heapAt100 = -1;
   int wins = 0, moves = 0;
   double gameSeconds = 0;
   const auto began = std::chrono::steady_clock::now();
@@ -95,20 +95,25 @@ TEST(CardSelfPlay, Soak) {
     wins += r.status == GameStatus::WIN;
     moves += static_cast<int>(cardmode::CardGameManager::instance->currentGameHistoryData->turns.size());
     gameSeconds += r.gameSeconds;
-    if (i == 100) rssAt100 = selfplay::ResidentKb();
+    if (i == 100) {
+      rssAt100 = selfplay::ResidentKb();
+      heapAt100 = selfplay::HeapInUseKb();
+    }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-  const long rssAtEnd = selfplay::ResidentKb();
+  const long rssAtEnd = selfplay::ResidentKb(), heapAtEnd = selfplay::HeapInUseKb();
   std::printf("card soak: %d matches (%d won by the taps), %.1f moves and %.0f s of game time a match, in %.1f s: "
-              "%.1f matches/s; VmRSS %ld kB after match 100, %ld kB after the last\n",
+              "%.1f matches/s; VmRSS %ld kB after match 100, %ld kB after the last; heap in use %ld kB, %ld kB\n",
               matches, wins, static_cast<double>(moves) / matches, gameSeconds / matches, seconds, matches / seconds,
-              rssAt100, rssAtEnd);
+              rssAt100, rssAtEnd, heapAt100, heapAtEnd);
   EXPECT_EQ(log.errors, 0);
   // AddressSanitizer holds freed blocks in its quarantine, so resident memory
   // there says nothing about leaks (its leak check runs at exit instead).
   if (matches >= 200 && !kAddressSanitizer) {
     // Allocator and page slack; a leak of one match's objects would show far above it.
     EXPECT_LE(rssAtEnd - rssAt100, 2048);
+    // Memory the game still holds: a few records' worth, not a match's.
+    EXPECT_LE(heapAtEnd - heapAt100, 256);
   }
 }
 

@@ -210,6 +210,20 @@ TEST(DiceReconnect, TheClocksComeFromTheTimeLeft) {
   }
 }
 
+TEST(DiceReconnect, ARestoreDuringTheRollOffEndsIt) {
+  DiceWorld w;
+  w.StartOnline(true, false);
+  w.Advance(1);
+  ASSERT_TRUE(w.dice->dicePlayer1->gameObject()->activeSelf()) << "the roll-off shows its dice";
+  w.dice->RestoreAfterReconnect(Reconnect("me", 60000));
+  EXPECT_FALSE(w.dice->dicePlayer1->gameObject()->activeSelf());
+  EXPECT_FALSE(w.dice->diceOpponent1->gameObject()->activeSelf());
+  w.Advance(5);
+  EXPECT_EQ(w.match->Status, GameStatus::PLAYING);
+  EXPECT_TRUE(w.match->isMyTurn);
+  EXPECT_TRUE(w.dice->rollButton->activeSelf());
+}
+
 TEST(DiceReconnect, OurRollBeforeTheBreakIsPlayedOnAtOnce) {
   for (const bool bonus : {false, true}) {
     SCOPED_TRACE(bonus ? "a roll of 12" : "a roll of 6");

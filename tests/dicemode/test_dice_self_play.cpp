@@ -134,23 +134,28 @@ TEST(DiceSelfPlay, Soak) {
   std::string error;
   ASSERT_TRUE(play.Start(&error)) << error;
 
-  long rssAt100 = -1;
+  long rssAt100 = -1, heapAt100 = -1;
   int wins = 0;
   const auto began = std::chrono::steady_clock::now();
   for (int i = 1; i <= matches; ++i) {
     const selfplay::MatchResult r = play.PlayDiceMatch();
     ASSERT_TRUE(r.status == GameStatus::WIN || r.status == GameStatus::OVER) << "match " << i;
     wins += r.status == GameStatus::WIN;
-    if (i == 100) rssAt100 = selfplay::ResidentKb();
+    if (i == 100) {
+      rssAt100 = selfplay::ResidentKb();
+      heapAt100 = selfplay::HeapInUseKb();
+    }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-  const long rssAtEnd = selfplay::ResidentKb();
+  const long rssAtEnd = selfplay::ResidentKb(), heapAtEnd = selfplay::HeapInUseKb();
   std::printf("dice soak: %d matches (%d won by the taps) in %.1f s, %.1f matches/s; VmRSS %ld kB after match 100, "
-              "%ld kB after the last\n",
-              matches, wins, seconds, matches / seconds, rssAt100, rssAtEnd);
+              "%ld kB after the last; heap in use %ld kB, %ld kB\n",
+              matches, wins, seconds, matches / seconds, rssAt100, rssAtEnd, heapAt100, heapAtEnd);
   if (matches >= 200 && kResidentSizeMeansLeaks) {
     // A little allocator and page-cache slack; a leak per match would show far above it.
     EXPECT_LE(rssAtEnd - rssAt100, 2048);
+    // Memory the game still holds: a few records' worth, not a match's.
+    EXPECT_LE(heapAtEnd - heapAt100, 256);
   }
 }
 

@@ -2,6 +2,7 @@
 // The shipped scene without a window, with recording stand-ins taking over
 // the socket, the advertising front, the challenges, the account state and
 // the computer opponent, so a test sees what the screens asked of them.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,11 @@ class Socket : public online::WebSocketHandler {
   void Connect() override { ++connects; }
   void SendGameOver(const std::string& winnerId) override { gameOvers.push_back(winnerId); }
   void CloseAndStopWatchdog() override { ++closes; }
-  std::vector<std::string> gameOvers;
-  int connects = 0, closes = 0;
+  void SendRematchRequest() override { ++rematchRequests; }
+  void SendRematchResponse(const std::string& answer) override { rematchAnswers.push_back(answer); }
+  void SendEmote(const std::string& text) override { emotes.push_back(text); }
+  std::vector<std::string> gameOvers, rematchAnswers, emotes;
+  int connects = 0, closes = 0, rematchRequests = 0;
 };
 
 class Ads : public lobby::MainAdManager {
@@ -47,7 +51,11 @@ class Ads : public lobby::MainAdManager {
 class Challenges : public lobby::DailyChallangeManager {
  public:
   void ResetProgressByType(lobby::ChallangeType type) override { resets.push_back(type); }
-  std::vector<lobby::ChallangeType> resets;
+  void AddProgressByType(lobby::ChallangeType type) override { added.push_back(type); }
+  bool HasChallengeToday(lobby::ChallangeType type) const override {
+    return std::find(today.begin(), today.end(), type) != today.end();
+  }
+  std::vector<lobby::ChallangeType> resets, added, today;
 };
 
 class Api : public online::ApiManager {

@@ -97,10 +97,18 @@ TEST_F(Settings, PrivacyHowToPlayAndContactOpenWhatTheyName) {
   EXPECT_FALSE(lobby::IsShowing(ui.howToPlayPanel)) << "the back key closes how to play first";
   EXPECT_TRUE(lobby::IsShowing(ui.settingScreen));
 
-  // The scene has no support form: contact falls back to the support mail.
+  // Contact opens the support form in place of settings; without the form
+  // it would fall back to the support mail.
+  ASSERT_TRUE(ui.supportScreen);
   Tap(kPanel + "/Contact");
   world.Seconds(0.5f);
   EXPECT_FALSE(lobby::IsShowing(ui.settingScreen));
+  EXPECT_TRUE(ui.supportScreen->activeSelf());
+  ui.supportScreen->SetActive(false);
+  ui.supportScreen = {};
+  Tap("/LobbyCanvas/Header/Settings");
+  Tap(kPanel + "/Contact");
+  world.Seconds(0.5f);
   ASSERT_EQ(Opened().size(), 2u);
   EXPECT_EQ(Opened()[1].rfind("mailto:support@chiprow.example?subject=", 0), 0u);
 }

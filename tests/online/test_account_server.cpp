@@ -150,6 +150,11 @@ TEST_F(AccountActions, ABlockedGuestLeavesTheNoticeThroughTheSignOutWarning) {
   EXPECT_EQ(world->PopupTitle(), core::kAccountBlockedPopupTitle) << "cancelling brings the notice back";
   EXPECT_EQ(world->popup->descriptionText->text, online::kAccountBlockedText);
 
+  // The back key on the warning cancels it the same way.
+  ui->lobby::UiManager::SettingSignOutClick();
+  ui->RunBackAction(lobby::BackAction::CloseAccountConfirm);
+  EXPECT_EQ(world->PopupTitle(), core::kAccountBlockedPopupTitle);
+
   ui->lobby::UiManager::SettingSignOutClick();
   Press(world->popup->positiveButton);
   world->Frame();

@@ -219,11 +219,13 @@ TEST_F(Match, FriendRequestsRematchesAndTheFriendList) {
   world->socket->SendRematchResponse(std::string(online::kAcceptAnswer));
   ASSERT_TRUE(world->Until([&] { return Calls().Has("MatchingScreenManager.ShowMatched"); }));
 
+  // Each asked the other: that made them friends.
   world->socket->SendFriendListRequest();
-  EXPECT_TRUE(world->Until([&] { return Calls().Has("FriendPanelHandler.ShowFriendList(0)"); }));
+  EXPECT_TRUE(world->Until([&] { return Calls().Has("FriendPanelHandler.ShowFriendList(1)"); }));
 }
 
 TEST_F(Match, AFriendlyBattleFromInviteToMatch) {
+  server_->Control("befriend", {{"userId", me.userId}, {"friendId", peer->guest.userId}});
   world->socket->SendFriendlyBattleInvite(peer->guest.userId, GameType::Dice, "Rome");
   ASSERT_TRUE(world->Until([&] { return !peer->Of(protocol::in::kBattleInvitation).empty(); }));
   const json invite = peer->Of(protocol::in::kBattleInvitation).at(0);

@@ -379,12 +379,14 @@ TEST(Matchmaking, TheDisguiseIsNeverThePlayersOwnAvatarAndItsDrawAlwaysEnds) {
       } else {
         const int picked = w.data->opponentSprite.back() - '0';
         EXPECT_EQ(w.data->opponentName, "N" + std::to_string(picked));
+        EXPECT_EQ(w.screen->mainOpponentImage->sprite, w.data->opponentSprite) << "the disguise shows";
         seen.insert(picked);
       }
       // Level 3 (shown 4) gives 0 to 7 (shown 1 to 8).
       EXPECT_GE(w.data->opponentLevel, 0);
       EXPECT_LE(w.data->opponentLevel, 7);
       EXPECT_EQ(w.screen->levelTextOpponent->text, "Level " + std::to_string(w.data->opponentLevel + 1));
+      EXPECT_EQ(w.screen->opponentText->text, w.data->opponentName);
     }
     EXPECT_EQ(seen, c.allowed);
   }
@@ -400,6 +402,7 @@ TEST(Matchmaking, AnOnlineOpponentShowsTheirLevelAndPaysNoFeeHere) {
   w.screen->ShowMatched();
   EXPECT_EQ(w.screen->levelTextOpponent->text, "Level 12");
   EXPECT_EQ(w.data->opponentName, "Ann") << "no disguise for a person";
+  EXPECT_EQ(w.screen->opponentText->text, "Ann");
   EXPECT_EQ(w.data->GetCoins(), 2000);
   EXPECT_TRUE(w.api->changes.empty());
   w.Advance(1.6);

@@ -71,6 +71,9 @@ TEST(WireTexts, OutgoingKindsMembersAndValuesAreTheServers) {
       {m::kWinCount, pm::kWinCount},     {m::kLoseCount, pm::kLoseCount},       {m::kLinkProvider, pm::kLinkProvider},
       {m::kLinkToken, pm::kLinkToken},   {m::kLoginProvider, pm::kLoginProvider}, {m::kLoginToken, pm::kLoginToken},
       {m::kNoAdsPurchased, pm::kNoAdsPurchased}, {m::kTransactionId, pm::kTransactionId},
+      {m::kReporterId, pm::kReporterId}, {m::kReportedUserId, pm::kReportedUserId}, {m::kCategory, pm::kCategory},
+      {m::kPlatform, pm::kPlatform},     {m::kReportId, pm::kReportId},         {m::kSuggestionId, pm::kSuggestionId},
+      {m::kPage, pm::kPage},             {m::kLimit, pm::kLimit},
   };
   for (const auto& [game, server] : members) EXPECT_EQ(game, server);
 

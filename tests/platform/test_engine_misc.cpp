@@ -358,6 +358,17 @@ TEST_F(AudioTest, PlayOnAwakeStartsWhenEnabledAndDisablingStops) {
   EXPECT_TRUE(audio.playing.empty()) << "a destroyed source stops its sound";
 }
 
+TEST_F(AudioTest, TheRecordingKeepsTheLatestCallsOfALongRun) {
+  auto* src = AddConfigured<engine::AudioSource>(scene, "Sfx", [](engine::AudioSource& s) { s.clip = "chip"; });
+  for (int i = 0; i < 10000; ++i) src->PlayOneShot("tick" + std::to_string(i), 1);
+  EXPECT_LE(audio.calls.size(), 2 * engine::RecordingAudio::kKept);
+  EXPECT_GE(audio.calls.size(), engine::RecordingAudio::kKept);
+  EXPECT_EQ(audio.calls.back().clip, "tick9999");
+  for (int i = 0; i < 5000; ++i) src->Play();
+  EXPECT_LE(audio.playing.size(), 2 * engine::RecordingAudio::kKept);
+  EXPECT_TRUE(src->isPlaying()) << "the latest sound is still known";
+}
+
 TEST_F(AudioTest, PlayRestartsAndOneShotsAreSeparate) {
   auto* src = AddConfigured<engine::AudioSource>(scene, "Sfx", [](engine::AudioSource& s) { s.clip = "chip"; });
   EXPECT_TRUE(audio.calls.empty()) << "no play on awake unless asked";

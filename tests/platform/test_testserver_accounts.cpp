@@ -467,6 +467,30 @@ TEST_F(AccountSockets, LogOutEverywhereTellsTheOtherDeviceAndEndsEveryToken) {
   EXPECT_EQ(signIn().at("userId"), first.at("userId"));
 }
 
+TEST_F(AccountSockets, APlainLogOutEndsOnlyTheSocketOfItsOwnToken) {
+  const std::string idToken = Token(testsupport::IdentityClaims("google", "g-43", "Lou"));
+  const auto signIn = [&] {
+    const json reply = json::parse(
+        server_->Post(std::string(DefaultPath("freshAuth")) + "google", SignInBody("google", "g-43", idToken).dump())
+            .body);
+    return testsupport::Guest{reply.at("userId").get<std::string>(), reply.at("accessToken").get<std::string>()};
+  };
+  Player phone(dispatcher_);
+  phone.guest = signIn();
+  const auto tablet = signIn();
+  Connect(phone);
+
+  ASSERT_EQ(Call("logOutUrl", json::object(), tablet.token).status, 200u);
+  EXPECT_FALSE(testsupport::PumpUntil([&] { return !phone.closeCodes.empty(); }, [&] { dispatcher_.Drain(); },
+                                      std::chrono::milliseconds(300)))
+      << "another device's log-out leaves this socket open";
+  EXPECT_EQ(Call("getPlayerDataUrl", json::object(), phone.guest.token).status, 200u);
+
+  ASSERT_EQ(Call("logOutUrl", json::object(), phone.guest.token).status, 200u);
+  EXPECT_TRUE(Until([&] { return !phone.closeCodes.empty(); })) << "the ended token's socket closes";
+  EXPECT_EQ(Call("getPlayerDataUrl", json::object(), phone.guest.token).status, 401u);
+}
+
 TEST_F(AccountSockets, DeletionLeavesNoWayBackWithTheOldToken) {
   Player a(dispatcher_);
   const json created = json::parse(server_

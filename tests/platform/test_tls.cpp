@@ -15,7 +15,10 @@
 
 #include "../../tools/testserver/protocol.h"
 #include "core/game_runtime.h"
+#include "core/player_data/player_data_manager.h"
 #include "online/rest/api_endpoints.h"
+#include "online/rest/api_manager.h"
+#include "online/socket/web_socket_handler.h"
 #include "platform/net/ca_file.h"
 #include "platform/net/http_client.h"
 #include "platform/net/main_thread_dispatcher.h"
@@ -90,6 +93,9 @@ class TlsTest : public ::testing::Test {
   bool Until(const std::function<bool()>& done) {
     return testsupport::PumpUntil(done, [&] { dispatcher_.Drain(); }, std::chrono::seconds(5));
   }
+  static bool BothGot(const Peer& a, const Peer& b, std::string_view kind, std::size_t count) {
+    return a.Of(kind).size() == count && b.Of(kind).size() == count;
+  }
   static bool Send(Peer& peer, std::string_view kind, json payload = json::object()) {
     payload[std::string(protocol::kKindMember)] = std::string(kind);
     return peer.client.Send(payload.dump());
@@ -120,7 +126,7 @@ TEST_F(TlsTest, AMatchPlaysOverWssWithPeerAndHostVerified) {
   ASSERT_TRUE(Send(a, protocol::out::kFindMatch, find));
   ASSERT_TRUE(Until([&] { return a.Of(protocol::in::kSearchStarted).size() == 1; }));
   ASSERT_TRUE(Send(b, protocol::out::kFindMatch, find));
-  ASSERT_TRUE(Until([&] { return a.Of(protocol::in::kMatchFound).size() == 1 && b.Of(protocol::in::kMatchFound).size() == 1; }));
+  ASSERT_TRUE(Until([&] { return BothGot(a, b, protocol::in::kMatchFound, 1); }));
   EXPECT_EQ(a.Of(protocol::in::kMatchFound)[0]["gameId"], b.Of(protocol::in::kMatchFound)[0]["gameId"]);
 
   // Turns both ways, each reaching the other side with the next turn named.
@@ -128,13 +134,13 @@ TEST_F(TlsTest, AMatchPlaysOverWssWithPeerAndHostVerified) {
   for (std::size_t i = 0; i < turns.size(); ++i) {
     const std::string board = R"({"lastPutCard":)" + std::to_string(10 + i) + "}";
     ASSERT_TRUE(Send(*turns[i].first, protocol::out::kTurn, {{"board", board}}));
-    ASSERT_TRUE(Until([&] { return b.Of(protocol::in::kTurnPlayed).size() == i + 1 && a.Of(protocol::in::kTurnPlayed).size() == i + 1; }));
+    ASSERT_TRUE(Until([&] { return BothGot(a, b, protocol::in::kTurnPlayed, i + 1); }));
     EXPECT_EQ(b.Of(protocol::in::kTurnPlayed)[i]["gameData"], board);
     EXPECT_EQ(a.Of(protocol::in::kTurnPlayed)[i]["turn"], turns[i].second->userId);
   }
 
   ASSERT_TRUE(Send(b, protocol::out::kGameOver, {{"winnerId", guestB.userId}}));
-  ASSERT_TRUE(Until([&] { return a.Of(protocol::in::kGameComplete).size() == 1 && b.Of(protocol::in::kGameComplete).size() == 1; }));
+  ASSERT_TRUE(Until([&] { return BothGot(a, b, protocol::in::kGameComplete, 1); }));
   EXPECT_EQ(a.Of(protocol::in::kGameComplete)[0]["winnerId"], guestB.userId);
   EXPECT_TRUE(a.errors.empty() && b.errors.empty());
 }
@@ -258,11 +264,22 @@ TEST_F(TlsTest, TheOptionOverridesTheSceneValueAndEitherMakesTheServerTrusted) {
                   [&](bool success, const std::string& text) { reply.emplace(success, text); });
     ASSERT_TRUE(testsupport::PumpUntil([&] { return reply.has_value(); }, [&] { game.Tick(1.0f / 60.0f); }));
     EXPECT_EQ(reply->first, c.trusted) << reply->second;
-    if (c.trusted) {
-      EXPECT_TRUE(json::parse(reply->second).contains("accessToken")) << reply->second;
-    } else {
+    if (!c.trusted) {
       EXPECT_EQ(reply->second, online::kConnectionErrorMarker);
+      continue;
     }
+    // The socket trusts the same file: the new guest's wss connection opens.
+    const json guest = json::parse(reply->second);
+    ASSERT_TRUE(guest.contains("accessToken")) << reply->second;
+    core::PlayerDataManager::Instance->SetAccessToken(guest["accessToken"]);
+    online::ApiManager::instance->isUserLoggedIn = true;
+    auto* socket = online::WebSocketHandler::instance;
+    EXPECT_EQ(socket->socketUrl, "wss://127.0.0.1:" + std::to_string(server_->Port()) + "/ws");
+    socket->Connect();
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return socket->isSocketConnected; }, [&] { game.Tick(1.0f / 60.0f); }));
+    // The earlier rows' sockets may still be closing.
+    EXPECT_TRUE(testsupport::PumpUntil(
+        [&] { return server_->Control("state").at("connected") == json::array({guest["userId"]}); }, [] {}));
   }
 }
 

@@ -117,7 +117,7 @@ TEST_P(SettingsScreens, SettingsHowToPlayAndProfileShowTheirTextsInTheWindow) {
 
   ui->CallMethod("HomneProfile");
   game.Advance(0.5f);
-  ExpectTexts({"Profile", "Marta Diaz", "player42", "Username", "Account type: guest", "Choose an avatar", "Save"});
+  ExpectTexts({"Profile", "Player level 1", "Marta Diaz", "player42", "Username", "Account type: guest", "Choose an avatar", "Save"});
   Shoot("profile");
 }
 

@@ -1,5 +1,7 @@
 #include "support/self_play.h"
 
+#include <malloc.h>
+
 #include <fstream>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "core/bording_handler.h"
 #include "core/match/game_manager.h"
 #include "dicemode/dice_game_manager.h"
+#include "lobby/screens/ui_manager.h"
 #include "platform/engine/scene.h"
 #include "platform/ui/selectable.h"
 
@@ -90,13 +93,26 @@ MatchResult SelfPlay::PlayDiceMatch(double maxGameSeconds) {
   }
   if (const core::GameManager* match = core::GameManager::instance) result.status = match->Status;
   result.gameSeconds = scene.time().time - start;
-  LeaveMatch();
+  LeaveMatch(result);
   return result;
 }
 
-void SelfPlay::LeaveMatch() {
-  // As the result screen leaves for home: the table put away, the match
-  // state back to no match.
+void SelfPlay::LeaveMatch(MatchResult& result) {
+  const auto* match = core::GameManager::instance;
+  auto* ui = lobby::UiManager::instance;
+  if (throughResultScreen_ && match && Ended(match->Status) && ui && ui->winScreen && ui->winHomeObj) {
+    // The result screen opens 2 s after the end.
+    for (double waited = 0; waited < 5 && !lobby::IsShowing(ui->winScreen); waited += frameSeconds_)
+      game_->Tick(frameSeconds_);
+    result.resultScreenShown = lobby::IsShowing(ui->winScreen);
+    if (result.resultScreenShown && game_->Tap(ui->winHomeObj.get())) {
+      game_->Tick(frameSeconds_);
+      result.wentHome = lobby::IsShowing(ui->homeScreen) && !lobby::IsShowing(ui->winScreen);
+      if (result.wentHome) return;
+    }
+  }
+  // Without a result screen: the table put away, the match state back to
+  // no match.
   if (auto* dice = dicemode::DiceGameManager::instance) dice->HideDiceTable();
   if (auto* match = core::GameManager::instance) {
     match->Status = core::GameStatus::START;
@@ -104,6 +120,11 @@ void SelfPlay::LeaveMatch() {
     match->gameType = core::GameType::None;
   }
   game_->Tick(frameSeconds_);
+}
+
+long HeapInUseKb() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
 }
 
 long ResidentKb() {

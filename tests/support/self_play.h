@@ -23,6 +23,9 @@ struct MatchResult {
   int deadCards = 0;        // dead cards tapped for exchange
   int missedTaps = 0;       // taps that did not reach the card or cell aimed at
   std::string failure;      // why the match did not reach its end, when it did not
+  // The way out: the result screen opened and its home button led home.
+  bool resultScreenShown = false;
+  bool wentHome = false;
 };
 
 class SelfPlay {
@@ -44,6 +47,11 @@ class SelfPlay {
   // clocks run as they do for a player past the tutorial.
   MatchResult PlayCardMatch(double maxGameSeconds = 3600, bool tutorialDone = true);
 
+  // Leave each finished match as a player does, through the result screen
+  // (which asks the server for the balance and the version) and its home
+  // button, rather than by putting the match state back at once.
+  void LeaveThroughResultScreen(bool on) { throughResultScreen_ = on; }
+
  private:
   // The tutorial's OK buttons, pressed as a player reads and goes on.
   bool TapTutorialButton();
@@ -53,9 +61,11 @@ class SelfPlay {
   // Whether a tap at the object's screen point reaches it (or, for a board
   // cell, the chip lying on it).
   bool TapReaches(engine::GameObject* target) const;
-  void LeaveMatch();
+  // As a player leaves a finished match: the result screen's home button.
+  void LeaveMatch(MatchResult& result);
 
   float frameSeconds_;
+  bool throughResultScreen_ = false;
   unsigned long long seed_;
   util::Random choices_;
   engine::RecordingAudio audio_;
@@ -65,5 +75,8 @@ class SelfPlay {
 // Resident memory of this process in kB (/proc/self/status), -1 if unknown:
 // the soaks compare it between an early and the last match.
 long ResidentKb();
+// What the allocator hands out now; unlike the resident size it falls back
+// when memory is freed, so growth in it is memory the game still holds.
+long HeapInUseKb();
 
 }  // namespace selfplay

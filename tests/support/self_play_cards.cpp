@@ -174,7 +174,7 @@ MatchResult SelfPlay::PlayCardMatch(double maxGameSeconds, bool tutorialDone) {
   if (const GameManager* match = GameManager::instance) result.status = match->Status;
   if (!Ended(result.status) && result.failure.empty()) result.failure = "the match did not end in time";
   result.gameSeconds = scene.time().time - start;
-  LeaveMatch();
+  LeaveMatch(result);
   return result;
 }
 

@@ -1,5 +1,6 @@
 #include "duel_client.h"
 
+#include <malloc.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 #include "online/rest/api_manager.h"
 #include "online/socket/web_socket_handler.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/tween.h"
 #include "platform/util/log.h"
 #include "platform/util/random.h"
 
@@ -47,6 +49,13 @@ double Now() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// What the allocator hands out now: unlike the resident size, it does not
+// keep pages that freed memory left behind.
+long HeapInUseKb() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+}
+
 long ResidentKb() {
   std::ifstream status("/proc/self/status");
   std::string key;
@@ -59,6 +68,13 @@ long ResidentKb() {
     status.ignore(4096, '\n');
   }
   return -1;
+}
+
+// Objects under root, root included: what a match leaves behind shows here first.
+std::size_t CountObjects(const engine::GameObject* root) {
+  std::size_t n = 1;
+  for (const auto& child : root->children()) n += CountObjects(child.get());
+  return n;
 }
 
 void Emit(const json& line) {
@@ -312,7 +328,7 @@ class Client {
     }
   }
 
-  json State() const {
+  json State() {
     const auto* match = GameManager::instance;
     json s = {{"ev", "state"},
               {"myTurn", match->isMyTurn},
@@ -330,7 +346,10 @@ class Client {
               {"dropped", dropped_},
               {"connected", online::WebSocketHandler::instance->isSocketConnected},
               {"phase", static_cast<int>(phase_)},
-              {"rss", ResidentKb()}};
+              {"rss", ResidentKb()},
+              {"heap", HeapInUseKb()},
+              {"objects", CountObjects(game_.scene().Root())},
+              {"tweens", game_.scene().tweens().Count()}};
     const core::GameBoard* board = nullptr;
     if (options_.dice) {
       const auto* dice = dicemode::DiceGameManager::instance;

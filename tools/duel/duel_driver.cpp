@@ -179,7 +179,7 @@ int RunDriver(const DriverOptions& options, const std::string& selfPath) {
 
   int moves = 0, desyncs = 0, failures = 0, reconnects = 0, badReconnects = 0, doubleCompletes = 0;
   std::vector<double> latencies;
-  long rssEarly[2] = {0, 0}, rssLast[2] = {0, 0};
+  long rssEarly[2] = {0, 0}, rssLast[2] = {0, 0}, heapEarly[2] = {0, 0}, heapLast[2] = {0, 0};
   std::vector<std::string> problems;
   const auto fail = [&](int match, const std::string& why) {
     ++failures;
@@ -296,11 +296,17 @@ int RunDriver(const DriverOptions& options, const std::string& selfPath) {
     const std::set<int> results = {s[0]->at("status").get<int>(), s[1]->at("status").get<int>()};
     if (results != std::set<int>{kWin, kOver}) fail(m, "the devices do not agree on who won");
     for (int i = 0; i < 2; ++i) {
-      const long rss = s[i]->at("rss").get<long>();
-      if (m == std::min(9, options.matches - 1)) rssEarly[i] = rss;
+      const long rss = s[i]->at("rss").get<long>(), heap = s[i]->at("heap").get<long>();
+      if (m == std::min(9, options.matches - 1)) {
+        rssEarly[i] = rss;
+        heapEarly[i] = heap;
+      }
       rssLast[i] = rss;
+      heapLast[i] = heap;
     }
-    if (options.verbose) std::cerr << "match " << m << " done after " << moves << " moves in all\n";
+    if (options.verbose)
+      std::cerr << "match " << m << " done after " << moves << " moves in all; objects " << s[0]->at("objects")
+                << ", tweens " << s[0]->at("tweens") << ", rss " << s[0]->at("rss") << " kB, heap " << s[0]->at("heap") << " kB\n";
   }
 
   const json summary = {
@@ -315,6 +321,8 @@ int RunDriver(const DriverOptions& options, const std::string& selfPath) {
       {"clientsAlive", clients[0]->alive() && clients[1]->alive()},
       {"rssKbAfterMatch10", {rssEarly[0], rssEarly[1]}},
       {"rssKbAtEnd", {rssLast[0], rssLast[1]}},
+      {"heapKbAfterMatch10", {heapEarly[0], heapEarly[1]}},
+      {"heapKbAtEnd", {heapLast[0], heapLast[1]}},
       {"relayMsMedian", Percentile(latencies, 0.5)},
       {"relayMsP99", Percentile(latencies, 0.99)},
       {"relaySamples", latencies.size()},

@@ -39,6 +39,8 @@ constexpr std::size_t kMaxEmailLength = 254;
 constexpr const char* kGuestCounter = "guests";
 constexpr std::size_t kMaxMessageLength = 4000;
 constexpr std::size_t kMaxPageSize = 50;
+// Far past any inbox; keeps the page's first index from overflowing.
+constexpr long long kMaxPage = 1000000;
 
 json EmptyStats() {
   json stats = json::object();
@@ -516,7 +518,7 @@ Reply AccountStore::KeepSupportMessage(Account& account, const json& body) {
 }
 
 Reply AccountStore::ListRewards(const Account& account, const json& body) const {
-  const long long page = std::max(1LL, Integer(body, p::member::kPage).value_or(1));
+  const long long page = std::clamp(Integer(body, p::member::kPage).value_or(1), 1LL, kMaxPage);
   const long long limit = std::clamp<long long>(Integer(body, p::member::kLimit).value_or(20), 1, kMaxPageSize);
   json rewards = json::array();
   // Newest first, as an inbox reads.
@@ -658,7 +660,11 @@ Reply AccountStore::Handle(std::string_view operation, std::string_view suffix, 
     const std::string digest = TokenDigest(token);
     tokens_.erase(digest);
     if (database_) database_->DeleteToken(digest);
-    return Ok();
+    // A socket opened with the ended token must not outlive it.
+    Reply reply = Ok();
+    reply.endSocketsOf = account->id;
+    reply.onlyTokenDigest = digest;
+    return reply;
   }
   if (operation == "logOutAllDeviceUrl") {
     const std::string id = account->id;
@@ -673,14 +679,7 @@ Reply AccountStore::Handle(std::string_view operation, std::string_view suffix, 
   if (operation == "claimInboxRewardUrl") return ClaimReward(*account, body);
   if (operation == "reportUserUrl") return KeepReport(*account, body);
   if (operation == "suggestionSubmitUrl") return KeepSupportMessage(*account, body);
-  if (operation == "inboxRequestUrl" || operation == "findUsernameUrl") {
-    return Ok({{"data", json::array()}});
-  }
-  if (operation == "friendStatusUrl") {
-    return Ok({{"friendRequestSent", false}, {"alreadyFriends", false}});
-  }
-  // Friend answers: accepted.
-  return Ok();
+  return Fail(404, "no such operation");
 }
 
 }  // namespace testserver

@@ -27,6 +27,8 @@ struct Reply {
   // signed-in-elsewhere notice first.
   std::string endSocketsOf;
   std::string keepTokenDigest;
+  // Only the socket opened with this token (a plain log-out ends one device).
+  std::string onlyTokenDigest;
   bool tellElsewhere = false;
 };
 
@@ -110,6 +112,10 @@ class AccountStore {
   void AdvanceClock(std::chrono::seconds by) { clockOffset_ += by; }
   Clock::time_point Now() const { return Clock::now() + clockOffset_; }
   std::size_t Count() const { return accounts_.size(); }
+  template <typename F>
+  void ForEach(F&& visit) const {
+    for (const auto& [id, account] : accounts_) visit(account);
+  }
   void Reset();
 
  private:

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 #include "protocol.h"
 
@@ -12,6 +15,25 @@ using nlohmann::json;
 
 namespace {
 
+// The stake tables: each side of a random match at one of them pays the fee
+// when the match starts, and the winner takes the prize. Other tables (and
+// friend matches) are played for nothing.
+struct Stake {
+  long long fee;
+  long long prize;
+};
+constexpr std::pair<std::string_view, Stake> kStakes[] = {
+    {"Harbor", {100, 180}},     {"Market", {500, 900}},      {"Garden", {1000, 1800}},   {"Tower", {2500, 4500}},
+    {"Palace", {5000, 9000}}, {"Royal", {10000, 18000}}, {"Summit", {25000, 45000}},
+};
+
+std::optional<Stake> StakeOf(const std::string& lobby, const std::string& matchType) {
+  if (matchType != testserver::protocol::value::kRandomMatch) return std::nullopt;
+  for (const auto& [name, stake] : kStakes)
+    if (name == lobby) return stake;
+  return std::nullopt;
+}
+
 std::string Text(const json& message, std::string_view name) {
   const auto it = message.find(name);
   return it != message.end() && it->is_string() ? it->get<std::string>() : std::string();
@@ -21,8 +43,13 @@ json Kind(std::string_view kind) { return {{std::string(p::kKindMember), std::st
 
 }  // namespace
 
-MatchHub::MatchHub(AccountStore& accounts, SendFn send)
-    : accounts_(accounts), send_(std::move(send)), random_(std::random_device{}()) {}
+MatchHub::MatchHub(AccountStore& accounts, Social& social, SendFn send)
+    : accounts_(accounts), social_(social), send_(std::move(send)), random_(std::random_device{}()) {}
+
+std::string MatchHub::StatusOf(const std::string& userId) {
+  if (!connected_.contains(userId)) return std::string(p::value::kOffline);
+  return std::string(MatchOf(userId) ? Social::kBusyStatus : p::value::kOnline);
+}
 
 void MatchHub::Send(const std::string& userId, json message) {
   if (connected_.contains(userId)) send_(userId, message);
@@ -94,6 +121,14 @@ void MatchHub::StartMatch(const std::string& first, const std::string& second, c
   match.lobby = lobby;
   match.gameType = gameType;
   match.matchType = matchType;
+  if (const auto stake = StakeOf(lobby, matchType)) {
+    for (const std::string& side : {first, second}) {
+      if (Account* account = accounts_.Find(side)) {
+        account->coins -= std::min(stake->fee, account->coins);
+        accounts_.Save(*account);
+      }
+    }
+  }
   const bool playerBegins = std::uniform_int_distribution<int>(0, 1)(random_) == 1;
   match.turn = playerBegins ? first : second;
 
@@ -141,6 +176,7 @@ void MatchHub::OnConnected(const std::string& userId) {
 
 void MatchHub::OnDisconnected(const std::string& userId) {
   connected_.erase(userId);
+  social_.MarkSeen(userId);
   LeaveQueues(userId);
   rematchAsks_.erase(userId);
   std::erase_if(rooms_, [&](const auto& entry) { return entry.second.owner == userId; });
@@ -188,6 +224,7 @@ void MatchHub::FindMatch(const std::string& userId, const json& message) {
   const std::string gameType = Text(message, p::member::kGameType);
   if (lobby.empty()) return SendError(userId, "A table is required");
   if (gameType != p::value::kCardGame && gameType != p::value::kDiceGame) return SendError(userId, "Unknown game type");
+  if (!CanPay(userId, lobby, std::string(p::value::kRandomMatch))) return SendError(userId, "Not enough coins for this table");
   LeaveQueues(userId);
   auto& queue = waiting_[{lobby, gameType}];
   if (pairing_ && !queue.empty()) {
@@ -215,8 +252,21 @@ void MatchHub::GameOver(const std::string& userId, const json& message) {
   matchOfUser_.erase(finished.opponent);
   lastPairing_[finished.player] = {finished.opponent, finished.lobby, finished.gameType, finished.matchType};
   lastPairing_[finished.opponent] = {finished.player, finished.lobby, finished.gameType, finished.matchType};
+  if (const auto stake = StakeOf(finished.lobby, finished.matchType)) {
+    if (Account* account = accounts_.Find(winner)) {
+      account->coins += stake->prize;
+      accounts_.Save(*account);
+    }
+  }
   Send(finished.player, complete);
   Send(finished.opponent, complete);
+}
+
+bool MatchHub::CanPay(const std::string& userId, const std::string& lobby, const std::string& matchType) const {
+  const auto stake = StakeOf(lobby, matchType);
+  if (!stake) return true;
+  const Account* account = accounts_.Find(userId);
+  return account && account->coins >= stake->fee;
 }
 
 void MatchHub::Rematch(const std::string& userId) {
@@ -237,7 +287,8 @@ void MatchHub::RematchAnswer(const std::string& userId, const json& message) {
   rematchAsks_.erase(ask);
   const Pairing pairing = lastPairing_[asker];
   if (Text(message, p::member::kAnswer) == p::value::kAccept && connected_.contains(asker) && !MatchOf(asker) &&
-      !MatchOf(userId)) {
+      !MatchOf(userId) && CanPay(asker, pairing.lobby, pairing.matchType) &&
+      CanPay(userId, pairing.lobby, pairing.matchType)) {
     return StartMatch(asker, userId, pairing.lobby, pairing.gameType, pairing.matchType);
   }
   Send(asker, Kind(p::in::kRequestDeclined));
@@ -251,6 +302,7 @@ void MatchHub::FriendRequest(const std::string& userId) {
     target = pairing->second.other;
   }
   if (target.empty()) return SendError(userId, "No opponent to befriend");
+  if (!social_.AddRequest(userId, target)) return SendError(userId, "A friend request is not possible here");
   json request = Kind(p::in::kFriendRequestReceived);
   const Account* account = accounts_.Find(userId);
   request["name"] = account ? account->name : "";
@@ -260,13 +312,20 @@ void MatchHub::FriendRequest(const std::string& userId) {
 
 void MatchHub::BattleInvite(const std::string& userId, const json& message) {
   const std::string friendId = Text(message, p::member::kFriend);
-  if (friendId == userId || !connected_.contains(friendId) || MatchOf(friendId)) {
-    json unavailable = Kind(p::in::kFriendUnavailable);
-    unavailable["MESSAGE"] = "Your friend is not available";
-    return Send(userId, std::move(unavailable));
-  }
+  const std::string gameType = Text(message, p::member::kGameType);
+  if (MatchOf(userId)) return SendError(userId, "Already in a running match");
+  if (gameType != p::value::kCardGame && gameType != p::value::kDiceGame) return SendError(userId, "Unknown game type");
+  const auto unavailable = [&](const char* reason) {
+    json report = Kind(p::in::kFriendUnavailable);
+    report["MESSAGE"] = reason;
+    Send(userId, std::move(report));
+  };
+  if (!social_.AreFriends(userId, friendId)) return unavailable("Only a friend can be invited");
+  if (!connected_.contains(friendId) || MatchOf(friendId)) return unavailable("Your friend is not available");
   const std::string gameId = RandomHex(8);
-  invites_[gameId] = {userId, friendId, Text(message, p::member::kLobby), Text(message, p::member::kGameType)};
+  // One open invite per inviter: a new one replaces what was left open.
+  BattleCancel(userId);
+  invites_[gameId] = {userId, friendId, Text(message, p::member::kLobby), gameType};
   json invitation = Kind(p::in::kBattleInvitation);
   const Account* account = accounts_.Find(userId);
   invitation["gameId"] = gameId;
@@ -310,12 +369,19 @@ void MatchHub::BattleCancel(const std::string& userId) {
 }
 
 void MatchHub::CreateRoom(const std::string& userId, const json& message) {
+  const std::string gameType = Text(message, p::member::kGameType);
+  if (MatchOf(userId)) return SendError(userId, "Already in a running match");
+  if (gameType != p::value::kCardGame && gameType != p::value::kDiceGame) {
+    json error = Kind(p::in::kRoomError);
+    error["MESSAGE"] = "Unknown game type";
+    return Send(userId, std::move(error));
+  }
   std::erase_if(rooms_, [&](const auto& entry) { return entry.second.owner == userId; });
   std::string code;
   do {
     code = std::to_string(std::uniform_int_distribution<int>(100000, 999999)(random_));
   } while (rooms_.contains(code));
-  rooms_[code] = {code, userId, Text(message, p::member::kGameType)};
+  rooms_[code] = {code, userId, gameType};
   json created = Kind(p::in::kRoomCreated);
   created["roomCode"] = code;
   created["expiryTime"] = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -372,9 +438,7 @@ void MatchHub::OnMessage(const std::string& userId, const json& message) {
   if (kind == o::kRematchResponse) return RematchAnswer(userId, message);
   if (kind == o::kFriendRequest) return FriendRequest(userId);
   if (kind == o::kFriendListRequest) {
-    json list = Kind(p::in::kFriendList);
-    list["data"] = json::array();
-    return Send(userId, std::move(list));
+    return Send(userId, social_.FriendList(userId, [this](const std::string& id) { return StatusOf(id); }));
   }
   if (kind == o::kBattleInvite) return BattleInvite(userId, message);
   if (kind == o::kBattleAnswer) return BattleAnswer(userId, message);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "accounts.h"
+#include "social.h"
 
 namespace testserver {
 
@@ -25,7 +26,7 @@ class MatchHub {
   // Main clock plus extra clock of one turn, as the clients count it.
   static constexpr std::chrono::milliseconds kTurnTime{75000};
 
-  MatchHub(AccountStore& accounts, SendFn send);
+  MatchHub(AccountStore& accounts, Social& social, SendFn send);
 
   void OnConnected(const std::string& userId);
   void OnDisconnected(const std::string& userId);
@@ -85,6 +86,8 @@ class MatchHub {
 
   void FindMatch(const std::string& userId, const nlohmann::json& message);
   void GameOver(const std::string& userId, const nlohmann::json& message);
+  // Whether the player holds the fee of a stake table (always, elsewhere).
+  bool CanPay(const std::string& userId, const std::string& lobby, const std::string& matchType) const;
   void Rematch(const std::string& userId);
   void RematchAnswer(const std::string& userId, const nlohmann::json& message);
   void FriendRequest(const std::string& userId);
@@ -96,7 +99,11 @@ class MatchHub {
   void LeaveRoom(const std::string& userId, const nlohmann::json& message);
   void ProfileUpdated(const std::string& userId, const nlohmann::json& message);
 
+  // A friend's presence: online, away, or in a running match.
+  std::string StatusOf(const std::string& userId);
+
   AccountStore& accounts_;
+  Social& social_;
   SendFn send_;
   std::mt19937 random_;
   std::set<std::string> connected_;

@@ -24,6 +24,7 @@
 #include "database.h"
 #include "match_hub.h"
 #include "protocol.h"
+#include "social.h"
 
 namespace testserver {
 
@@ -170,7 +171,8 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
         accounts(this->options.signinKey,
                  this->options.dataDir.empty() ? nullptr : std::make_unique<Database>(this->options.dataDir)),
         versionMode(this->options.versionMode),
-        hub(accounts, [this](const std::string& userId, const json& message) { SendTo(userId, message.dump()); }) {
+        social(accounts),
+        hub(accounts, social, [this](const std::string& userId, const json& message) { SendTo(userId, message.dump()); }) {
     if (this->options.paths.empty()) this->options.paths = DefaultPaths();
     if (!this->options.tlsCertFile.empty() || !this->options.tlsKeyFile.empty()) LoadTls();
   }
@@ -205,7 +207,8 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
   std::optional<std::string> AuthorizeUpgrade(const Request& request, Response& refusal);
   // Closes the user's socket, unless it was opened with `keepTokenDigest`,
   // after sending `notice` when there is one; the hub hears the user left.
-  void EndSocket(const std::string& userId, const json& notice, int code, const std::string& keepTokenDigest = {});
+  void EndSocket(const std::string& userId, const json& notice, int code, const std::string& keepTokenDigest = {},
+                 const std::string& onlyTokenDigest = {});
   void Register(const std::shared_ptr<WsSession>& session);
   void Unregister(const WsSession* session);
   void SendTo(const std::string& userId, std::string text);
@@ -221,6 +224,7 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
   json versionIntervals = DefaultIntervals();
   // Requests held unanswered by the hanging version mode, until a reset.
   std::vector<Responder> held;
+  Social social;
   MatchHub hub;
   std::map<std::string, std::shared_ptr<WsSession>> sockets;  // user id -> current socket
   std::map<std::string, Script> scripts;                      // by path
@@ -571,10 +575,11 @@ void Server::Impl::HandleRest(const Request& request, const std::string& path, c
   const json body = request.body().empty() ? json::object() : json::parse(request.body(), nullptr, false);
   if (!body.is_object()) return respond(Refusal(request, http::status::bad_request, "malformed JSON body"));
   if (operation == "versionUrl") return HandleVersion(request, respond);
-  const Reply reply = accounts.Handle(operation, suffix, BearerToken(request), body);
+  const Reply reply = Social::Handles(operation) ? social.Handle(operation, BearerToken(request), body)
+                                                 : accounts.Handle(operation, suffix, BearerToken(request), body);
   if (!reply.endSocketsOf.empty()) {
     const json notice = reply.tellElsewhere ? Kind(p::in::kSignedInElsewhere) : json();
-    EndSocket(reply.endSocketsOf, notice, kAccountEndedCode, reply.keepTokenDigest);
+    EndSocket(reply.endSocketsOf, notice, kAccountEndedCode, reply.keepTokenDigest, reply.onlyTokenDigest);
   }
   respond(JsonResponse(request, static_cast<http::status>(reply.status), reply.body));
 }
@@ -704,6 +709,12 @@ json Server::Impl::HandleControl(const std::string& path, const json& body) {
     state["success"] = true;
     return state;
   }
+  if (path == "/control/befriend") {
+    const std::string a = text("userId"), b = text("friendId");
+    if (a == b || !accounts.Find(a) || !accounts.Find(b)) return {{"success", false}, {"error", "two players needed"}};
+    social.Befriend(a, b);
+    return ok;
+  }
   if (path == "/control/requests") {
     return {{"success", true}, {"last", lastRequest}, {"counts", requestCounts}};
   }
@@ -738,10 +749,11 @@ void Server::Impl::SendTo(const std::string& userId, std::string text) {
 }
 
 void Server::Impl::EndSocket(const std::string& userId, const json& notice, int code,
-                             const std::string& keepTokenDigest) {
+                             const std::string& keepTokenDigest, const std::string& onlyTokenDigest) {
   const auto it = sockets.find(userId);
   if (it == sockets.end()) return;
   if (!keepTokenDigest.empty() && it->second->TokenDigestOf() == keepTokenDigest) return;
+  if (!onlyTokenDigest.empty() && it->second->TokenDigestOf() != onlyTokenDigest) return;
   auto session = it->second;
   sockets.erase(it);
   if (notice.is_object()) session->Send(notice.dump());
@@ -771,6 +783,7 @@ void Server::Impl::Reset() {
   for (auto& respond : held) respond(std::nullopt);
   held.clear();
   hub.Reset();
+  social.Reset();
   accounts.Reset();
 }
 

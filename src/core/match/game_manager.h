@@ -40,6 +40,7 @@ class GameManager : public engine::Component {
     r.Field("removeParticle", removeParticle);
     r.Field("SelectedCardColor", SelectedCardColor);
     r.Field("replayMatchStringRef", replayMatchStringRef);
+    r.Field("replayDiceMatchStringRef", replayDiceMatchStringRef);
   }
   void Awake() override;
   void OnDestroy() override;
@@ -69,7 +70,10 @@ class GameManager : public engine::Component {
   engine::Ref<engine::GameObject> lastPutPuck;
   engine::Color SelectedCardColor;
   int replaySpeed = 1;
-  std::string replayMatchStringRef;  // the recorded match the replay viewers play
+  // The recorded matches the replay viewers play: a card match, and a dice
+  // match for the replay after a dice match.
+  std::string replayMatchStringRef;
+  std::string replayDiceMatchStringRef;
   // What happens in the match, for the subsystems that report on it.
   MatchEventHub events;
 

@@ -50,7 +50,8 @@ struct FriendMatchStartedEvent {
 
 // A mode's StartGame has set up the match and started its opening.
 struct MatchStartedEvent {
-  static constexpr std::array kOrder{MatchListener::Analytics, MatchListener::Ads, MatchListener::Emotes};
+  static constexpr std::array kOrder{MatchListener::Analytics, MatchListener::Ads, MatchListener::Emotes,
+                                     MatchListener::Results};
   GameType gameType = GameType::None;
   OpponentType opponent = OpponentType::None;
 };
@@ -111,6 +112,13 @@ struct TurnPassedEvent {
   static constexpr std::array kOrder{MatchListener::Emotes, MatchListener::Analytics};
   GameType gameType = GameType::None;
   bool localTurn = false;  // whose turn it is now
+};
+
+// The local player sent an emote while the match's emote challenge was not
+// yet counted.
+struct EmoteSentEvent {
+  static constexpr std::array kOrder{MatchListener::Challenges};
+  OpponentType opponent = OpponentType::None;
 };
 
 // The match was decided (GameManager::EndMatch's first true).

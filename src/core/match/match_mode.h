@@ -17,6 +17,9 @@ class MatchMode {
   virtual void ShowAddFriendButton(bool show) = 0;
   // A tap on one of the mode's cells that the match's own guards let through.
   virtual void TapBoardCell(BordCard& cell) = 0;
+  // A panel opens over the match (true) or closes (false); a mode whose
+  // pieces would show through it hides them meanwhile.
+  virtual void SetOverlayOpen(bool) {}
 
  protected:
   ~MatchMode() = default;

@@ -37,6 +37,8 @@ class MatchLink {
   static MatchLink* instance;
   // Online taps wait for a connected socket.
   virtual bool IsSocketConnected() const = 0;
+  // The local player's emote to the opponent.
+  virtual void SendEmote(const std::string& text) = 0;
   // Answers the opponent's rematch request with a no (it timed out).
   virtual void DeclineRematch() = 0;
 

@@ -12,5 +12,6 @@ void AnalyticsManager::OnDestroy() {
 
 void AnalyticsManager::SendStartMatchEvent() {}
 void AnalyticsManager::SetAnalyticsUserId() {}
+void AnalyticsManager::SendLevelUpEvent(int) {}
 
 }  // namespace lobby

@@ -16,6 +16,8 @@ class AnalyticsManager : public engine::Component {
   virtual void SendStartMatchEvent();
   // The signed-in account's username becomes the external user id.
   virtual void SetAnalyticsUserId();
+  // The level-up event with the new level, counted from 0.
+  virtual void SendLevelUpEvent(int level);
 };
 
 }  // namespace lobby

@@ -1,5 +1,6 @@
 #include "lobby/progression/challenge_match_reports.h"
 
+#include "core/match/game_manager.h"
 #include "lobby/progression/daily_challange_manager.h"
 
 namespace lobby {
@@ -34,6 +35,15 @@ void ChallengeMatchReports::Awake() {
   });
   matchEvents_.Add<core::BoardScannedEvent>(MatchListener::Challenges, [](const core::BoardScannedEvent& e) {
     if (e.ownSequencesMade >= 2) Report(ChallangeType::DoubleSequenceShot);
+  });
+  // Counted once per match, and only on a day that has the challenge.
+  matchEvents_.Add<core::EmoteSentEvent>(MatchListener::Challenges, [](const core::EmoteSentEvent&) {
+    auto* challenges = DailyChallangeManager::instance;
+    auto* match = core::GameManager::instance;
+    if (!challenges || !match || match->GetEmoteChallengeCounted() != 0) return;
+    if (!challenges->HasChallengeToday(ChallangeType::ExploreEmotions)) return;
+    match->SetEmoteChallengeCounted(1);
+    challenges->AddProgressByType(ChallangeType::ExploreEmotions);
   });
   matchEvents_.Add<core::FriendMatchStartedEvent>(MatchListener::Challenges,
                                                   [](const auto&) { Report(ChallangeType::BattleWithFriend); });

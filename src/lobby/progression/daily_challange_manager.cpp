@@ -13,5 +13,6 @@ void DailyChallangeManager::OnDestroy() {
 void DailyChallangeManager::AddProgressByType(ChallangeType) {}
 void DailyChallangeManager::RefreshChallenges() {}
 void DailyChallangeManager::ResetProgressByType(ChallangeType) {}
+bool DailyChallangeManager::HasChallengeToday(ChallangeType) const { return false; }
 
 }  // namespace lobby

@@ -38,6 +38,8 @@ class DailyChallangeManager : public engine::Component {
   virtual void ResetProgressByType(ChallangeType type);
   // Loads or draws the day's set and rebuilds the rows.
   virtual void RefreshChallenges();
+  // Whether a challenge of this type is among today's.
+  virtual bool HasChallengeToday(ChallangeType type) const;
 };
 
 }  // namespace lobby

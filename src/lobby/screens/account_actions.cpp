@@ -20,7 +20,6 @@
 #include "online/socket/web_socket_handler.h"
 #include "platform/engine/scene.h"
 #include "platform/storage/preference_store.h"
-#include "platform/util/log.h"
 
 namespace lobby {
 

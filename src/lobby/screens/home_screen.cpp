@@ -15,6 +15,7 @@
 #include "lobby/screens/ui_manager.h"
 #include "online/matchmaking/matching_screen_manager.h"
 #include "online/rest/api_manager.h"
+#include "online/social/opponent_info_report_script.h"
 #include "online/socket/web_socket_handler.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/tween.h"
@@ -127,6 +128,8 @@ void UiManager::TableSelectionClick(core::GameType type, int tableIndex) {
       match->isPlayingWithFriend = false;
       match->currentOpponentType = core::OpponentType::None;
     }
+    // A new table, a new opponent: the computer's numbers are drawn again.
+    if (auto* info = online::OpponentInfoReportScript::instance) info->ClearCachedStatistics();
     data->currentLobby = table.lobbyName;
     SetActive(matchmakingScreen, true);
     if (auto* matching = online::MatchingScreenManager::instance) matching->OpenMatchingScreen();
@@ -249,6 +252,7 @@ void UiManager::PreparePracticeScreens() {
     // A practice match is never a friend match, whatever the last one was.
     match->isPlayingWithFriend = false;
   }
+  if (auto* info = online::OpponentInfoReportScript::instance) info->ClearCachedStatistics();
   SetActive(winVsComputerContainer, true);
   SetActive(winFriendlyBattleContainer, false);
   SetActive(winCoinContainer, false);

@@ -20,6 +20,7 @@
 #include "online/signin/email_confirmation_screen.h"
 #include "online/social/friend_panel_handler.h"
 #include "online/social/friendly_battle_screen_handler.h"
+#include "online/social/private_room_handler.h"
 #include "online/socket/web_socket_handler.h"
 #include "platform/engine/scene.h"
 #include "platform/util/log.h"
@@ -73,11 +74,15 @@ BackKeyState UiManager::GatherBackKeyState() const {
   auto* popup = core::CommenPopup::Instance;
   const auto* rewards = DailyRewardManager::instance;
   const auto* battles = online::FriendlyBattleScreenHandler::instance;
-  s.blocked = (popup && popup->IsServerNoticeOpen()) || IsShowing(winScreen) || IsShowing(rateUsPanel) ||
+  auto* rooms = online::PrivateRoomHandler::instance;
+  s.blocked = (battles && battles->IsBattlePopupOpen()) || (rooms && rooms->IsWaitingRoomOpen()) ||
+              (popup && popup->IsServerNoticeOpen()) || IsShowing(winScreen) || IsShowing(rateUsPanel) ||
               (rewards && IsShowing(rewards->dailyRewardScreen)) || IsShowing(splashPanel) ||
               IsShowing(welcomeBonusPanel) || isDisablingScreen || IsShowing(welcomeScreen) ||
-              (battles && IsShowing(battles->sentScreen)) || BlockingStartupScreenExists(scene());
+              BlockingStartupScreenExists(scene());
   s.howToPlay = IsShowing(howToPlayPanel);
+  s.friendlyBattleTables = battles && battles->IsChoiceOpen();
+  s.roomPopup = rooms && rooms->IsRoomPopupOpen(false);
   s.inMatch = IsShowing(gameplayCardScreen) || IsShowing(gameplayDiceScreen);
 
   s.settings = IsShowing(settingScreen);
@@ -123,8 +128,12 @@ void UiManager::RunBackAction(BackAction action) {
   };
   switch (action) {
     case BackAction::None:
-    case BackAction::FriendlyBattleTablesBack:  // friendly battles are not built yet
+      break;
+    case BackAction::FriendlyBattleTablesBack:
+      if (auto* battles = online::FriendlyBattleScreenHandler::instance) battles->BackFrienlyBattleClick();
+      break;
     case BackAction::CloseRoomPopup:
+      if (auto* rooms = online::PrivateRoomHandler::instance) rooms->IsRoomPopupOpen(true);
       break;
     case BackAction::CloseEmailPopup:
       if (auto* email = online::EmailConfirmationScreen::instance) email->ClosePopup(true);
@@ -142,6 +151,14 @@ void UiManager::RunBackAction(BackAction action) {
       FadeOut(spinScreen.get());
       break;
     case BackAction::CloseAccountConfirm:
+      // As its cancel button: the guest sign-out warning may have to bring
+      // back the blocked-account notice it covers.
+      if (popup && popup->negativeButton) {
+        popup->negativeButton->onClick.Invoke();
+        break;
+      }
+      clickAndClosePopup();
+      break;
     case BackAction::CloseFreeCoins:
     case BackAction::CloseQuit:
       clickAndClosePopup();
@@ -277,7 +294,9 @@ void UiManager::ExitGamePlayYes() {
 
   if (replay) {
     // Nothing is at stake in a replay: no game-over, no fee. Its playback
-    // speed must not outlive it.
+    // speed must not outlive it, nor its turn run on.
+    if (auto* cards = cardmode::CardGameManager::instance) cards->QuitReplay();
+    if (auto* dice = dicemode::DiceGameManager::instance) dice->QuitReplay();
     scene().time().timeScale = 1;
     if (auto* computer = bot::BotPlayer::instance) computer->StopAllBotRoutines();
   } else if (IsComputerOpponent(opponent)) {

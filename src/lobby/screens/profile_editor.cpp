@@ -6,6 +6,7 @@
 #include "core/match/game_manager.h"
 #include "core/player_data/player_data_manager.h"
 #include "dicemode/dice_game_manager.h"
+#include "lobby/progression/xp_handler.h"
 #include "lobby/screens/account_texts.h"
 #include "lobby/screens/profile_name_rules.h"
 #include "lobby/screens/ui_manager.h"
@@ -46,6 +47,7 @@ void UiManager::HomneProfile() {
   Click();
   auto* data = core::PlayerDataManager::Instance;
   if (editProfileScreen) editProfileScreen->SetActive(true);
+  if (auto* xp = XPHandler::instance) xp->RefreshProfileXp();
   if (!data) return;
   // Opening writes the editor from the stored values, so an unsaved edit never survives a close.
   if (nameInputField) nameInputField->SetTextWithoutNotify(data->GetPlayerName());

@@ -3,7 +3,6 @@
 // support; and the by-name calls of the settings, profile and account buttons.
 #include <charconv>
 
-#include "core/feedback/fade_screen_script.h"
 #include "core/feedback/sound_manager.h"
 #include "core/player_data/player_data_manager.h"
 #include "lobby/monetisation/iap_manager.h"

@@ -80,6 +80,29 @@ void UiManager::Reflect(engine::Reflector& r) {
   r.Field("winCoinContainer", winCoinContainer);
   r.Field("opponentAddFriendParentObj", opponentAddFriendParentObj);
   r.Field("opponentAddFriendParentObjWin", opponentAddFriendParentObjWin);
+  r.Field("winHeader", winHeader);
+  r.Field("looseHeader", looseHeader);
+  r.Field("winCrown", winCrown);
+  r.Field("winPlayerParent", winPlayerParent);
+  r.Field("winOpponentTransform", winOpponentTransform);
+  r.Field("winCard", winCard);
+  r.Field("winDice", winDice);
+  r.Field("winOpponentInfoObj", winOpponentInfoObj);
+  r.Field("winLobbyImage", winLobbyImage);
+  r.Field("winAmountText", winAmountText);
+  r.Field("winPlayerLevelText", winPlayerLevelText);
+  r.Field("winOpponentLevelText", winOpponentLevelText);
+  r.Field("winRematchObj", winRematchObj);
+  r.Field("winHomeObj", winHomeObj);
+  r.Field("winPlayerPlayAgainObj", winPlayerPlayAgainObj);
+  r.Field("winOpponentPlayAgainObj", winOpponentPlayAgainObj);
+  r.Field("rateStars", rateStars);
+  r.Field("starEnable", starEnable);
+  r.Field("starDisable", starDisable);
+  r.Field("playstoreUrl", playstoreUrl);
+  r.Field("rateShowWin", rateShowWin);
+  r.Field("saveDataInts", saveDataInts);
+  r.Field("playerLevelTexts", playerLevelTexts);
 
   r.Field("opponentInfoBtnCardObj", opponentInfoBtnCardObj);
   r.Field("opponentInfoBtnDiceObj", opponentInfoBtnDiceObj);
@@ -96,9 +119,16 @@ void UiManager::Reflect(engine::Reflector& r) {
 void UiManager::Awake() {
   instance = this;
   core::MatchScreens::instance = this;
+  // A new match may show its own result.
+  matchEvents_.Add<core::MatchStartedEvent>(core::MatchListener::Results,
+                                            [this](const core::MatchStartedEvent&) {
+                                              resultShown_ = false;
+                                              StopCoroutine(resultRoutine_);
+                                            });
 }
 
 void UiManager::OnDestroy() {
+  matchEvents_.Clear();
   if (instance == this) instance = nullptr;
   if (core::MatchScreens::instance == this) core::MatchScreens::instance = nullptr;
 }
@@ -155,7 +185,7 @@ bool UiManager::CallMethod(std::string_view name, bool dryRun) {
     return true;
   }
   if (CallAccountMethod(name, dryRun)) return true;
-  return CallHomeMethod(name, dryRun);
+  return CallHomeMethod(name, dryRun) || CallResultMethod(name, dryRun);
 }
 
 // ------------------------------------------------------------ small helpers
@@ -187,7 +217,7 @@ bool UiManager::IsPauseOpen() const { return IsShowing(pauseScreen); }
 
 void UiManager::PrepareMatchScreens() {
   if (auto* battles = online::FriendlyBattleScreenHandler::instance) {
-    SetActive(battles->sentScreen, false);
+    battles->HideFriendlyBattleScreens();
     battles->HideReceivePopup();
   }
   SetActive(opponentAddFriendParentObj, false);
@@ -223,21 +253,6 @@ bool UiManager::ConsumeLeftFromPause() {
   return true;
 }
 
-void UiManager::OnGameComplete(const std::string&) {
-  // The match left from the pause screen has ended on the server: only the
-  // balance it settled is fetched, no result screen opens.
-  if (ConsumeLeftFromPause()) {
-    if (auto* api = online::ApiManager::instance) api->ManageCoins(0, true);
-    return;
-  }
-}
-
-// Filled by the result screen.
-void UiManager::ShowWin() {}
-void UiManager::ShowLose() {}
-void UiManager::ShowOpponentBubble(const std::string&) {}
-void UiManager::ShowPlayerBubble(const std::string&) {}
-void UiManager::HideRematch() {}
 
 // ------------------------------------------------------------ settings toggles
 

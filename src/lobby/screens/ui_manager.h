@@ -5,6 +5,7 @@
 
 #include "core/cards/card_face_view.h"
 #include "core/match/game_enums.h"
+#include "core/match/match_events.h"
 #include "core/match/match_surroundings.h"
 #include "core/player_data/lobby_class.h"
 #include "lobby/progression/statistic_screen_script.h"
@@ -52,6 +53,44 @@ inline constexpr float kPracticeSlide = 1500;
 inline constexpr float kPracticeSlideSeconds = 0.3f;
 // Preference key of the win count at which the rate and save prompts open.
 inline constexpr std::string_view kPromptWinCountKey = "promptWinCount";
+// Texts of the result screen.
+inline constexpr std::string_view kResultLevelPrefix = "Level ";
+inline constexpr std::string_view kRematchDeclineAnswer = "reject";
+inline constexpr std::string_view kRematchDeclineBubble = "No, thanks!";
+// A bubble whose text holds this hides itself 2 s later.
+inline constexpr std::string_view kBubbleAutoHideText = "No, thanks";
+inline constexpr std::string_view kComputerDeclinedToast = "Your opponent has left the table.";
+inline constexpr std::string_view kChampionTableName = "Summit";
+inline constexpr std::string_view kWinVideoPlacement = "winDoubleCoins";
+inline constexpr std::string_view kDiceResultSortingLayer = "UI";
+inline constexpr int kWinCollectCoins = 100;
+// The result screen opens this long after the match is decided.
+inline constexpr double kResultScreenDelay = 2.0;
+
+// The video bonus: a draw r of 0..99 picks a band, the band a number that is
+// then multiplied by 10.
+struct VideoBonusBand {
+  int min = 0;
+  int maxExclusive = 0;
+};
+VideoBonusBand VideoBonusBandOf(int r);
+inline constexpr int kVideoBonusUnit = 10;
+
+// What the way home from the result screen opens.
+struct HomePromptState {
+  bool won = false;
+  int promptWinCount = 0;  // after this win was counted
+  bool guestAccount = false;
+  bool rated = false;
+  bool skipNextInterstitial = false;
+};
+struct HomePrompts {
+  bool savePrompt = false;
+  bool ratePrompt = false;
+  bool interstitial = false;
+};
+HomePrompts ChooseHomePrompts(const HomePromptState& state, const std::vector<int>& saveDataInts,
+                              const std::vector<int>& rateShowWin);
 
 // The screen controller: every lobby and match screen, the back key, pause and
 // leaving a match. Operations other subsystems call are virtual so tests can
@@ -87,9 +126,12 @@ class UiManager : public engine::Component, public core::MatchScreens {
   // The reward of the free-coins video.
   virtual void GrantHomeVideoCoins();
 
-  // Prepares the result screen of a match against the computer; it opens 2 s later.
+  // Prepares the result screen of a match; it opens 2 s later. Each match
+  // shows and pays one result, however often the end is reached.
   virtual void ShowWin();
   virtual void ShowLose();
+  // The reward of the result screen's rewarded video.
+  virtual void GrantWinVideoBonus();
   // Writes the opponent's avatar, name and level on the match and result screens.
   virtual void ShowOpponentInfo();
   // The stake table of the running match; the first table when none matches.
@@ -199,6 +241,21 @@ class UiManager : public engine::Component, public core::MatchScreens {
   void HomeDiceModeSelectionBackClick();
   void ShowInterstitialAfterRateClose();
 
+  // ------------------------------------------------------------ result screen (result_screen*.cpp)
+  void WinRematchRequestSend();
+  void WinRematchResponse(const std::string& response);
+  void Win2XCoin();
+  void Win2XCoinCollect();
+  void WinGoHome();
+  // Stars up to starIndex (from 0) lit.
+  void RateStarClick(int starIndex);
+  void RateSubmit();
+  void RateCancel();
+  void StartReplayMatch();
+  void GamePlayReplayQuitClick();
+  // Whether this match's result was shown already.
+  bool ResultShown() const { return resultShown_; }
+
   // The stored win count at which the rate and save prompts open.
   int GetPromptWinCount() const;
   void SetPromptWinCount(int count);
@@ -282,6 +339,23 @@ class UiManager : public engine::Component, public core::MatchScreens {
   engine::Ref<engine::GameObject> opponentAddFriendParentObj;
   // The result screen's add-friend button: first child the send state, second the sent state.
   engine::Ref<engine::GameObject> opponentAddFriendParentObjWin;
+  engine::Ref<engine::GameObject> winHeader, looseHeader;
+  engine::Ref<engine::Transform> winCrown;
+  engine::Ref<engine::Transform> winPlayerParent, winOpponentTransform;
+  engine::Ref<engine::GameObject> winCard, winDice;
+  engine::Ref<engine::GameObject> winOpponentInfoObj;
+  engine::Ref<ui::Image> winLobbyImage;
+  engine::Ref<ui::Text> winAmountText, winPlayerLevelText, winOpponentLevelText;
+  engine::Ref<engine::GameObject> winRematchObj, winHomeObj;
+  // The play-again bubbles; each shows its text in its second child.
+  engine::Ref<engine::GameObject> winPlayerPlayAgainObj, winOpponentPlayAgainObj;
+  std::vector<engine::Ref<ui::Image>> rateStars;
+  std::string starEnable, starDisable;
+  std::string playstoreUrl;
+  // Win counts on the way home at which the rate and the save prompts open.
+  std::vector<int> rateShowWin, saveDataInts;
+  // Every label of the player's level.
+  std::vector<engine::Ref<ui::Text>> playerLevelTexts;
 
   // ------------------------------------------------------------ read by match code
   engine::Ref<engine::GameObject> opponentInfoBtnCardObj;
@@ -324,6 +398,22 @@ class UiManager : public engine::Component, public core::MatchScreens {
 
   // The game id of the online match left from the pause screen.
   std::string leftMatchGameId_;
+
+  // The result screen (result_screen*.cpp).
+  bool CallResultMethod(std::string_view name, bool dryRun);
+  // The steps ShowWin and ShowLose share at once.
+  bool BeginResult();
+  engine::Routine WinScreenRoutine();
+  engine::Routine LoseScreenRoutine();
+  engine::Routine BubbleHideRoutine(engine::Ref<engine::GameObject> bubble);
+  void ShowBubble(engine::GameObject* bubble, const std::string& text);
+  void WriteResultLevels();
+  void WriteResultLobby();
+  void WriteResultAvatars();
+  bool resultShown_ = false;
+  // The running result routine; a new match stops it.
+  engine::RoutineHandle resultRoutine_;
+  core::MatchSubscriptions matchEvents_;
 };
 
 // Whether an object is there and active in the hierarchy.

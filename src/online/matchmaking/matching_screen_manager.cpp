@@ -274,6 +274,11 @@ void MatchingScreenManager::ShowMatched() {
   StartCoroutine(StakeCoinsRoutine());
 
   if (AgainstComputer(opponent)) Disguise();
+  // Whoever took the seat, a person or the disguised computer, shows here.
+  if (data) {
+    SetText(opponentText, data->opponentName);
+    if (mainOpponentImage && !data->opponentSprite.empty()) mainOpponentImage->sprite = data->opponentSprite;
+  }
   if (auto* challenges = lobby::DailyChallangeManager::instance)
     challenges->AddProgressByType(lobby::ChallangeType::FiveGameGlory);
   if (data) data->SetLocalGamesPlayed(data->GetLocalGamesPlayed() + 1);

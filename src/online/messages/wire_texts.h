@@ -142,6 +142,17 @@ inline constexpr const char* kLoginProvider = "loginProvider";
 inline constexpr const char* kLoginToken = "identityToken";
 inline constexpr const char* kNoAdsPurchased = "noAdsPurchased";
 inline constexpr const char* kTransactionId = "transactionId";
+inline constexpr const char* kFriendId = "friendId";    // a friend request, a removal
+inline constexpr const char* kRequestId = "requestId";  // the answer to a friend request
+// Reports, support messages and the inbox.
+inline constexpr const char* kReporterId = "reporterId";
+inline constexpr const char* kReportedUserId = "reportedUserId";
+inline constexpr const char* kCategory = "category";
+inline constexpr const char* kPlatform = "platform";
+inline constexpr const char* kReportId = "reportId";
+inline constexpr const char* kSuggestionId = "suggestionId";
+inline constexpr const char* kPage = "page";
+inline constexpr const char* kLimit = "limit";
 }  // namespace member
 
 // Fixed values inside requests, messages and replies.

@@ -135,7 +135,7 @@ class WebSocketHandler : public engine::Component, public core::MatchLink {
   virtual void SendFriendListRequest();
   // The answer to the opponent's rematch request.
   virtual void SendRematchResponse(const std::string& answer);
-  virtual void SendEmote(const std::string& text);
+  void SendEmote(const std::string& text) override;
   virtual void SendFriendlyBattleInvite(const std::string& friendId, core::GameType gameType,
                                         const std::string& lobbyName);
   virtual void SendFriendlyBattleAnswer(const std::string& gameId, const std::string& answer);

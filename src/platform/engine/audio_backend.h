@@ -1,7 +1,8 @@
 #pragma once
 // Sound output behind the audio sources. The SDL backend synthesises the
 // clips named in assets/sounds.json; the recording backend (headless runs and
-// tests) only remembers what was asked.
+// tests) only remembers what was asked, the most recent of it.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,19 @@ class RecordingAudio final : public AudioBackend {
     bool oneShot = false;
     float pitch = 1;
   };
+  // A headless game plays for hours: past twice this many, the older half of
+  // the calls and of the started sounds is forgotten. Tests look at a few.
+  static constexpr std::size_t kKept = 1024;
+
   void PlayOneShot(const std::string& clip, float, float pitch) override {
     calls.push_back({clip, false, true, pitch});
+    Forget(calls);
   }
   int Play(const std::string& clip, float, float pitch, bool loop) override {
     calls.push_back({clip, loop, false, pitch});
+    Forget(calls);
     playing.push_back(++nextId);
+    Forget(playing);
     return nextId;
   }
   void Stop(int id) override { std::erase(playing, id); }
@@ -43,6 +51,12 @@ class RecordingAudio final : public AudioBackend {
   std::vector<Call> calls;
   std::vector<int> playing;
   int nextId = 0;
+
+ private:
+  template <typename T>
+  static void Forget(std::vector<T>& list) {
+    if (list.size() > 2 * kKept) list.erase(list.begin(), list.end() - static_cast<std::ptrdiff_t>(kKept));
+  }
 };
 
 }  // namespace engine

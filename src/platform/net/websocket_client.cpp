@@ -59,6 +59,8 @@ struct WebSocketNetwork {
       if (ec) error = "cannot load the certificates of " + caFile + ": " + ec.message();
     }
     if (ec) return nullptr;
+    // Nothing older than TLS 1.2, whatever the system's configuration allows.
+    SSL_CTX_set_min_proto_version(context->native_handle(), TLS1_2_VERSION);
     context->set_verify_mode(asio::ssl::verify_peer);
     tls = std::move(context);
     return tls;
@@ -182,7 +184,6 @@ class SessionImpl final : public WebSocketSession {
   }
 
  private:
-
   std::shared_ptr<SessionImpl> Self() {
     return std::static_pointer_cast<SessionImpl>(shared_from_this());
   }
@@ -214,7 +215,7 @@ class SessionImpl final : public WebSocketSession {
       ws_->next_layer().set_verify_mode(asio::ssl::verify_peer);
       ws_->next_layer().set_verify_callback(asio::ssl::host_name_verification(url_.host));
       ws_->next_layer().async_handshake(asio::ssl::stream_base::client,
-                                       [self = Self()](beast::error_code ec) { self->OnTls(ec); });
+                                        [self = Self()](beast::error_code ec) { self->OnTls(ec); });
     } else {
       OnTls({});
     }
@@ -240,7 +241,7 @@ class SessionImpl final : public WebSocketSession {
       for (const auto& header : headers) request.set(header.name, header.value);
     }));
     ws_->async_handshake(response_, url_.hostHeader, url_.target,
-                        [self = Self()](beast::error_code ec) { self->OnHandshake(ec); });
+                         [self = Self()](beast::error_code ec) { self->OnHandshake(ec); });
   }
 
   void OnHandshake(beast::error_code ec) {

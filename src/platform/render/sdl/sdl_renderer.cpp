@@ -326,7 +326,8 @@ struct SdlRenderer::Impl {
   }
 
   void DrawText(const DrawCommand& c) {
-    if (c.text.empty() || c.color.a <= 0) return;
+    // A text scaled away (a button tweened to scale 0) draws nothing.
+    if (c.text.empty() || c.color.a <= 0 || c.fontSize * scaleY < 0.5f) return;
     int px = std::clamp(static_cast<int>(std::lround(c.fontSize * scaleY)), 1, 512);
     float qw = std::abs(c.w) * scaleX, qh = std::abs(c.h) * scaleY;
     bool multiline = c.text.find('\n') != std::string::npos;
