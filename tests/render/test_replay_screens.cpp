@@ -16,6 +16,7 @@
 #include "platform/render/scene_draw.h"
 #include "platform/render/sdl/sdl_renderer.h"
 #include "platform/render/sdl/sdl_window.h"
+#include "platform/render/stage.h"
 
 namespace {
 
@@ -28,8 +29,10 @@ class ReplayScreens : public ::testing::TestWithParam<std::pair<int, int>> {
     const auto [w, h] = GetParam();
     shape = std::to_string(w) + "x" + std::to_string(h);
     core::RuntimeOptions options;
-    options.width = w;
-    options.height = h;
+    // A wide window shows the game on its 3:4 stage, as the app lays it out.
+    const render::Stage stage = render::StageIn(w, h);
+    options.width = stage.w;
+    options.height = stage.h;
     std::vector<std::string> errors;
     ASSERT_TRUE(game.Start(options, errors)) << (errors.empty() ? "" : errors.front());
     ui = lobby::UiManager::instance;

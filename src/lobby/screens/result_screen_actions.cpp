@@ -318,6 +318,10 @@ void UiManager::RateCancel() {
 
 void UiManager::StartReplayMatch() {
   util::LogInfo("a recorded match is replayed");
+  // The button sits on the result screen, which gives way to the viewer;
+  // experience still pending is paid at the next way home.
+  SetActive(winScreen, false);
+  SetActive(winParticle, false);
   SetActive(homeScreen, false);
   SetActive(headerObject, false);
   auto* match = core::GameManager::instance;
