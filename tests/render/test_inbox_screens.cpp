@@ -17,71 +17,16 @@
 #include "lobby/screens/ui_manager.h"
 #include "online/social/inbox_reward_manager.h"
 #include "online/social/opponent_info_report_script.h"
-#include "platform/render/scene_draw.h"
-#include "platform/render/sdl/sdl_renderer.h"
-#include "platform/render/sdl/sdl_window.h"
-#include "platform/render/stage.h"
+#include "screen_shots.h"
 
 namespace {
 
-using render::DrawCommand;
-using render::DrawKind;
-
-std::string Shape(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
-
-class InboxScreens : public ::testing::TestWithParam<std::pair<int, int>> {
+class InboxScreens : public render_test::ScreenShots {
  protected:
   void SetUp() override {
-    const auto [w, h] = GetParam();
-    shape = Shape(w, h);
-    core::RuntimeOptions options;
-    // A wide window shows the game on its 3:4 stage, as the app lays it out.
-    const render::Stage stage = render::StageIn(w, h);
-    options.width = stage.w;
-    options.height = stage.h;
-    std::vector<std::string> errors;
-    ASSERT_TRUE(game.Start(options, errors)) << (errors.empty() ? "" : errors.front());
-    ui = lobby::UiManager::instance;
-    ASSERT_NE(ui, nullptr);
+    ScreenShots::SetUp();
+    if (HasFatalFailure()) return;
     game.Advance(0.3f);
-  }
-  void TearDown() override {
-    renderer.reset();
-    window.reset();
-  }
-
-  // Every text is drawn, whole, inside the window.
-  void ExpectTexts(std::initializer_list<std::string> texts) {
-    list = {};
-    list.width = game.scene().screenWidth;
-    list.height = game.scene().screenHeight;
-    render::BuildDrawList(game.scene(), list);
-    for (const std::string& text : texts) {
-      const DrawCommand* found = nullptr;
-      for (const DrawCommand& c : list.commands)
-        if (c.kind == DrawKind::Text && c.text == text) found = &c;
-      ASSERT_NE(found, nullptr) << text;
-      EXPECT_TRUE(found->cx - found->w / 2 >= -1 && found->cx + found->w / 2 <= list.width + 1 &&
-                  found->cy - found->h / 2 >= -1 && found->cy + found->h / 2 <= list.height + 1)
-          << text << " leaves the window";
-    }
-  }
-  void Shoot(const std::string& name) {
-    std::string error;
-    if (!window) {
-      render::SdlWindow::Options options;
-      options.offscreen = true;
-      options.width = list.width;
-      options.height = list.height;
-      window = render::SdlWindow::Create(options, &error);
-      ASSERT_TRUE(window) << error;
-      render::SdlRenderer::Options ro;
-      ro.assetDir = core::ShippedAssetDir();
-      renderer = render::SdlRenderer::Create(window->Renderer(), ro, &error);
-      ASSERT_TRUE(renderer) << error;
-    }
-    renderer->Present(list);
-    EXPECT_TRUE(renderer->Screenshot("/tmp/chiprow_" + name + "_" + shape + ".png"));
   }
   // A match of one mode against the computer presented as a player, past
   // its tutorial and playing.
@@ -100,12 +45,6 @@ class InboxScreens : public ::testing::TestWithParam<std::pair<int, int>> {
     if (ui->winVsComputerContainer) ui->winVsComputerContainer->SetActive(false);
   }
 
-  std::string shape;
-  core::GameRuntime game;
-  lobby::UiManager* ui = nullptr;
-  render::DrawList list;
-  std::unique_ptr<render::SdlWindow> window;
-  std::unique_ptr<render::SdlRenderer> renderer;
 };
 
 TEST_P(InboxScreens, TheInboxShowsItsRowsAndItsEmptyNotice) {
@@ -188,6 +127,6 @@ TEST_P(InboxScreens, TheOpponentPopupShowsItsProfileAndReportTabs) {
 INSTANTIATE_TEST_SUITE_P(Shapes, InboxScreens,
                          ::testing::Values(std::pair{540, 960}, std::pair{1080, 1920}, std::pair{960, 540},
                                            std::pair{400, 400}),
-                         [](const auto& info) { return Shape(info.param.first, info.param.second); });
+                         [](const auto& info) { return render_test::ShapeName(info.param.first, info.param.second); });
 
 }  // namespace

@@ -1,0 +1,87 @@
+#pragma once
+// The shipped game at one window shape, laid out on the window's 3:4 stage
+// as the app does it, for the screen tests: texts are checked in the frame's
+// draw list, and frames are written to /tmp/chiprow_<name>_<WxH>.png for a
+// look.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/game_runtime.h"
+#include "lobby/screens/ui_manager.h"
+#include "platform/render/scene_draw.h"
+#include "platform/render/sdl/sdl_renderer.h"
+#include "platform/render/sdl/sdl_window.h"
+#include "platform/render/stage.h"
+
+namespace render_test {
+
+inline std::string ShapeName(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
+
+class ScreenShots : public ::testing::TestWithParam<std::pair<int, int>> {
+ protected:
+  void SetUp() override {
+    const auto [w, h] = GetParam();
+    shape = ShapeName(w, h);
+    core::RuntimeOptions options;
+    const render::Stage stage = render::StageIn(w, h);
+    options.width = stage.w;
+    options.height = stage.h;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(game.Start(options, errors)) << (errors.empty() ? "" : errors.front());
+    ui = lobby::UiManager::instance;
+    ASSERT_NE(ui, nullptr);
+  }
+  void TearDown() override {
+    renderer.reset();
+    window.reset();
+  }
+
+  // Every text is drawn, whole, inside the window.
+  void ExpectTexts(const std::vector<std::string>& texts) {
+    list = {};
+    list.width = game.scene().screenWidth;
+    list.height = game.scene().screenHeight;
+    render::BuildDrawList(game.scene(), list);
+    for (const std::string& text : texts) {
+      const render::DrawCommand* found = nullptr;
+      for (const render::DrawCommand& c : list.commands)
+        if (c.kind == render::DrawKind::Text && c.text == text) found = &c;
+      ASSERT_NE(found, nullptr) << text;
+      EXPECT_TRUE(found->cx - found->w / 2 >= -1 && found->cx + found->w / 2 <= list.width + 1 &&
+                  found->cy - found->h / 2 >= -1 && found->cy + found->h / 2 <= list.height + 1)
+          << text << " leaves the window";
+    }
+  }
+
+  // The frame ExpectTexts built, as /tmp/chiprow_<name>_<shape>.png.
+  void Shoot(const std::string& name) {
+    std::string error;
+    if (!window) {
+      render::SdlWindow::Options options;
+      options.offscreen = true;
+      options.width = list.width;
+      options.height = list.height;
+      window = render::SdlWindow::Create(options, &error);
+      ASSERT_TRUE(window) << error;
+      render::SdlRenderer::Options ro;
+      ro.assetDir = core::ShippedAssetDir();
+      renderer = render::SdlRenderer::Create(window->Renderer(), ro, &error);
+      ASSERT_TRUE(renderer) << error;
+    }
+    renderer->Present(list);
+    EXPECT_TRUE(renderer->Screenshot("/tmp/chiprow_" + name + "_" + shape + ".png"));
+  }
+
+  std::string shape;
+  core::GameRuntime game;
+  lobby::UiManager* ui = nullptr;
+  render::DrawList list;
+  std::unique_ptr<render::SdlWindow> window;
+  std::unique_ptr<render::SdlRenderer> renderer;
+};
+
+}  // namespace render_test
