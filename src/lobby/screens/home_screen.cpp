@@ -352,11 +352,7 @@ engine::Routine UiManager::DailyRewardAfterWelcomeRoutine() {
 // ------------------------------------------------------------ buttons by name
 
 bool UiManager::CallHomeMethod(std::string_view name, bool dryRun) {
-  struct Entry {
-    std::string_view name;
-    void (UiManager::*fn)();
-  };
-  static const Entry kButtons[] = {
+  static const NamedButton kButtons[] = {
       {"HomeCardGameClick", &UiManager::HomeCardGameClick},
       {"HomeDiceGameClick", &UiManager::HomeDiceGameClick},
       {"HomePracticeClick", &UiManager::HomePracticeClick},
@@ -374,11 +370,7 @@ bool UiManager::CallHomeMethod(std::string_view name, bool dryRun) {
       {"WelcomeBonusClaim", &UiManager::WelcomeBonusClaim},
       {"CheckForWelcomeScreen", &UiManager::CheckForWelcomeScreen},
   };
-  for (const Entry& e : kButtons) {
-    if (e.name != name) continue;
-    if (!dryRun) (this->*e.fn)();
-    return true;
-  }
+  if (CallButton(kButtons, name, dryRun)) return true;
   if (name == "HomePracticeBackClick") {
     if (!dryRun) HomePracticeBackClick(true);
     return true;

@@ -102,11 +102,7 @@ HomePrompts ChooseHomePrompts(const HomePromptState& state, const std::vector<in
 }
 
 bool UiManager::CallResultMethod(std::string_view name, bool dryRun) {
-  struct Entry {
-    std::string_view name;
-    void (UiManager::*fn)();
-  };
-  static const Entry kButtons[] = {
+  static const NamedButton kButtons[] = {
       {"WinRematchRequestSend", &UiManager::WinRematchRequestSend},
       {"Win2XCoin", &UiManager::Win2XCoin},
       {"Win2XCoinCollect", &UiManager::Win2XCoinCollect},
@@ -118,11 +114,7 @@ bool UiManager::CallResultMethod(std::string_view name, bool dryRun) {
       {"GrantWinVideoBonus", &UiManager::GrantWinVideoBonus},
       {"HideRematch", &UiManager::HideRematch},
   };
-  for (const Entry& e : kButtons) {
-    if (e.name != name) continue;
-    if (!dryRun) (this->*e.fn)();
-    return true;
-  }
+  if (CallButton(kButtons, name, dryRun)) return true;
   // "RateStarClick(2)", "WinRematchResponse(accept)".
   const auto argument = [name](std::string_view method) -> std::optional<std::string> {
     if (name.size() < method.size() + 2 || !name.starts_with(method) || name[method.size()] != '(' ||

@@ -64,11 +64,7 @@ void UiManager::ReflectAccountFields(engine::Reflector& r) {
 }
 
 bool UiManager::CallAccountMethod(std::string_view name, bool dryRun) {
-  struct Entry {
-    std::string_view name;
-    void (UiManager::*fn)();
-  };
-  static const Entry kButtons[] = {
+  static const NamedButton kButtons[] = {
       {"HomeSettingClick", &UiManager::HomeSettingClick},
       {"SettingRestorePurchaseClick", &UiManager::SettingRestorePurchaseClick},
       {"SettingPrivacyPolicyClick", &UiManager::SettingPrivacyPolicyClick},
@@ -89,11 +85,7 @@ bool UiManager::CallAccountMethod(std::string_view name, bool dryRun) {
       {"GamePlayAddFriendClick", &UiManager::GamePlayAddFriendClick},
       {"GamePlayOpponentInfoClick", &UiManager::GamePlayOpponentInfoClick},
   };
-  for (const Entry& e : kButtons) {
-    if (e.name != name) continue;
-    if (!dryRun) (this->*e.fn)();
-    return true;
-  }
+  if (CallButton(kButtons, name, dryRun)) return true;
   const int index = IndexArgument(name, "ProfileSelection");
   if (index < 0) return false;
   if (!dryRun) ProfileSelection(index);

@@ -150,12 +150,17 @@ void UiManager::Update() {
   RunBackAction(ChooseBackActionNow());
 }
 
+bool UiManager::CallButton(std::span<const NamedButton> buttons, std::string_view name, bool dryRun) {
+  for (const NamedButton& b : buttons) {
+    if (b.name != name) continue;
+    if (!dryRun) (this->*b.fn)();
+    return true;
+  }
+  return false;
+}
+
 bool UiManager::CallMethod(std::string_view name, bool dryRun) {
-  struct Entry {
-    std::string_view name;
-    void (UiManager::*fn)();
-  };
-  static const Entry kButtons[] = {
+  static const NamedButton kButtons[] = {
       {"OpenPause", &UiManager::OpenPause},
       {"PauseContinue", &UiManager::PauseContinue},
       {"PauseBackToHome", &UiManager::PauseBackToHome},
@@ -179,11 +184,7 @@ bool UiManager::CallMethod(std::string_view name, bool dryRun) {
       {"HomePracticeCardClick", &UiManager::HomePracticeCardClick},
       {"GrantHomeVideoCoins", &UiManager::GrantHomeVideoCoins},
   };
-  for (const Entry& e : kButtons) {
-    if (e.name != name) continue;
-    if (!dryRun) (this->*e.fn)();
-    return true;
-  }
+  if (CallButton(kButtons, name, dryRun)) return true;
   if (CallAccountMethod(name, dryRun)) return true;
   return CallHomeMethod(name, dryRun) || CallResultMethod(name, dryRun);
 }

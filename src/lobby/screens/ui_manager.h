@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -380,6 +381,13 @@ class UiManager : public engine::Component, public core::MatchScreens {
   void FadeOut(engine::GameObject* screen);
   void ShowQuitConfirm();
   void RefreshToggleImages();
+  // A button handler the scene names; CallButton runs the one of that name
+  // (or, dry, says whether there is one).
+  struct NamedButton {
+    std::string_view name;
+    void (UiManager::*fn)();
+  };
+  bool CallButton(std::span<const NamedButton> buttons, std::string_view name, bool dryRun);
   // The home screen's buttons (home_screen.cpp).
   bool CallHomeMethod(std::string_view name, bool dryRun);
   void TableSelectionClick(core::GameType type, int tableIndex);
