@@ -16,6 +16,9 @@ class IAPManager : public engine::Component {
   virtual void SetNoAdsPurchased(bool purchased);
   // Asks the store for the purchases of this store account again.
   virtual void RestorePurchases();
+  // The reward of the shop's free-coin video: 100 coins, flying from the
+  // effect's default point.
+  virtual void GrantVideoCoins();
 };
 
 }  // namespace lobby
