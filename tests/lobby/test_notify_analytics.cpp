@@ -4,11 +4,15 @@
 // match-start event, through the match-event hub.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cardmode/card_game_manager.h"
@@ -16,6 +20,7 @@
 #include "lobby/notify/analytics_manager.h"
 #include "lobby/screens/ui_manager.h"
 #include "platform/services/analytics.h"
+#include "platform/util/log.h"
 #include "test_notify_world.h"
 
 namespace {
@@ -82,6 +87,40 @@ TEST_F(AnalyticsEvents, WithoutAnAccountRecordNothingIsRecordedAndTheGameGoesOn)
   EXPECT_TRUE(FileText().empty());
   EXPECT_TRUE(services::Analytics::Service().ExternalUserId().empty());
   EXPECT_EQ(core::GameManager::instance->currentOpponentType, core::OpponentType::vsComputer);
+}
+
+TEST(AnalyticsStartup, AFileThatCannotBeOpenedStopsTheEventsButNotTheGame) {
+  const auto dir = std::filesystem::temp_directory_path() / ("chiprow_analytics_fail_" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / services::kAnalyticsFileName);  // a directory where the file goes
+  std::vector<std::string> errors;
+  util::Log::SetSink([&errors](util::LogLevel level, const std::string& line) {
+    if (level == util::LogLevel::Error) errors.push_back(line);
+  });
+  {
+    core::GameRuntime game;
+    core::RuntimeOptions options;
+    options.dataDir = dir.string();
+    std::vector<std::string> problems;
+    ASSERT_TRUE(game.Start(options, problems));
+    const auto failed = [&errors] {
+      return std::any_of(errors.begin(), errors.end(),
+                         [](const std::string& e) { return e.find("analytics did not start") != std::string::npos; });
+    };
+    for (int i = 0; i < 500 && !failed(); ++i) {
+      game.Tick(1.0f / 60.0f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(failed());
+    notifytest::SignIn(*core::PlayerDataManager::Instance);
+    AnalyticsManager::inst->SendLevelUpEvent(2);
+    game.Advance(1.0f);
+    EXPECT_FALSE(services::Analytics::Service().IsCollecting()) << "a failed start-up is not tried again";
+    EXPECT_TRUE(services::Analytics::Service().RecentLines().empty());
+    EXPECT_NE(lobby::UiManager::instance, nullptr);
+  }
+  util::Log::ResetSink();
+  std::filesystem::remove_all(dir);
 }
 
 struct StartCase {

@@ -146,6 +146,22 @@ TEST_F(Reminders, TheTestReminderReplacesItselfAndShowsItsBannerWhenItsTimeComes
   service->RemoveListener(token);
 }
 
+TEST_F(Reminders, AnUnreadableStoredListIsDroppedAndSchedulingGoesOn) {
+  for (const char* stored : {"not json", R"({"pending": 5})", R"({"pending": [{"id": "one", "at": 1}, 7]})"}) {
+    SCOPED_TRACE(stored);
+    game->prefs().SetString(services::kPendingNotificationsKey, stored);
+    game.reset();
+    Launch();
+    Bind();
+    EXPECT_TRUE(service->PendingNotifications().empty());
+    Schedule("Fresh", "a fresh reminder", clock.utc + 1h);
+    game.reset();
+    Launch();
+    Bind();
+    EXPECT_EQ(PendingTitles(), std::vector<std::string>{"Fresh"});
+  }
+}
+
 TEST_F(Reminders, BeforeTheServiceHasStartedNothingIsScheduled) {
   // A second service that was never started stands for a system not ready yet.
   auto* fresh = game->scene().CreateObject("FreshService")->AddComponent<services::LocalNotificationService>();
