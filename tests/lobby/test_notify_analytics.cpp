@@ -120,6 +120,7 @@ TEST(AnalyticsStartup, AFileThatCannotBeOpenedStopsTheEventsButNotTheGame) {
     EXPECT_NE(lobby::UiManager::instance, nullptr);
   }
   util::Log::ResetSink();
+  services::SetDataDirectory("");
   std::filesystem::remove_all(dir);
 }
 

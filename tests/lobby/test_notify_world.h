@@ -74,6 +74,7 @@ class NotifyWorld : public ::testing::Test {
     services::SetPlatformApiLevel(0);
     services::Permission::Reset();
     services::PushService::Reset();
+    services::SetDataDirectory("");
     std::filesystem::remove_all(dir);
   }
   // Starts the game (again) on the test's data directory, as a new process.
