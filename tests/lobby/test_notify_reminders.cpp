@@ -146,6 +146,21 @@ TEST_F(Reminders, TheTestReminderReplacesItselfAndShowsItsBannerWhenItsTimeComes
   service->RemoveListener(token);
 }
 
+TEST_F(Reminders, RemindersDueTogetherShowOneBannerAfterTheOtherAndATapPutsOneAway) {
+  Schedule("First", "the first reminder", clock.utc + 1min);
+  Schedule("Second", "the second reminder", clock.utc + 1min);
+  Pass(61);
+  ASSERT_TRUE(System().IsBannerShowing());
+  EXPECT_EQ(System().bannerTitle->text, "First");
+  ASSERT_TRUE(game->TapPath("/SystemUiCanvas/ReminderBanner"));
+  Pass(1);
+  ASSERT_TRUE(System().IsBannerShowing());
+  EXPECT_EQ(System().bannerTitle->text, "Second");
+  Pass(System().bannerSeconds + 1);
+  EXPECT_FALSE(System().IsBannerShowing());
+  EXPECT_EQ(System().bannerTitle->text, "Second");
+}
+
 TEST_F(Reminders, AnUnreadableStoredListIsDroppedAndSchedulingGoesOn) {
   for (const char* stored : {"not json", R"({"pending": 5})", R"({"pending": [{"id": "one", "at": 1}, 7]})"}) {
     SCOPED_TRACE(stored);
