@@ -152,7 +152,7 @@ void CardMatchWorld::StartPractice(bool myTurn) {
 
 void CardMatchWorld::StartOnline(const std::vector<int>& playerCards, const std::vector<int>& opponentCards,
                                  bool isThisPlayer) {
-  online::GameInitiateData record;
+  core::GameInitiateData record;
   record.player.userId = isThisPlayer ? "me" : "them";
   record.opponent.userId = isThisPlayer ? "them" : "me";
   record.player.cards = playerCards;

@@ -336,7 +336,7 @@ class DiceWorld {
   // An online match as the match-start record sets it up.
   void StartOnline(bool isThisPlayer, bool myTurn, std::vector<int> playerDice = {3, 4},
                    std::vector<int> opponentDice = {2, 2}) {
-    online::GameInitiateData record;
+    core::GameInitiateData record;
     record.player.userId = isThisPlayer ? "me" : "them";
     record.opponent.userId = isThisPlayer ? "them" : "me";
     record.player.diceValues = std::move(playerDice);
