@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "core/game_runtime.h"
 #include "core/player_data/player_data_manager.h"
 #include "lobby/progression/xp_handler.h"
 #include "lobby/screens/coin_effects.h"
 #include "lobby/screens/ui_manager.h"
 #include "online/rest/api_manager.h"
 #include "platform/engine/scene.h"
+#include "wiring/game_runtime.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ class Experience : public ::testing::Test {
   }
   std::string HeaderCoins() const { return lobby::UiManager::instance->allCoinTexts.front()->text; }
 
-  core::GameRuntime game;
+  wiring::GameRuntime game;
   Api* api = nullptr;
   XPHandler* xp = nullptr;
   core::PlayerDataManager* data = nullptr;
