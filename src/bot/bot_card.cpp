@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "cardmode/card_highlights.h"
 
@@ -48,43 +49,71 @@ bool IsDeadBotCard(const core::GameBoard& board, int face, const std::vector<int
   return true;
 }
 
+namespace {
+
+// Slots of the transform table: a power of two, at most two thirds full.
+std::size_t SlotsFor(std::size_t n) {
+  std::size_t slots = 16;
+  while (slots < n + n / 2) slots *= 2;
+  return slots;
+}
+
+std::size_t SlotOf(const engine::Transform* t, std::size_t slots) {
+  return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(t) >> 4) * 0x9E3779B97F4A7C15ull >> 32) &
+         (slots - 1);
+}
+
+}  // namespace
+
 NearbyColliders::NearbyColliders(const engine::Physics& physics) {
-  entries_.reserve(physics.Colliders().size());
-  std::size_t lastLayer = 0;
+  const std::size_t count = physics.Colliders().size();
+  entries_.reserve(count);
+  const std::size_t slots = SlotsFor(count);
+  placedKeys_.assign(slots, nullptr);
+  placed_.resize(slots);
   for (engine::CircleCollider2D* c : physics.Colliders()) {
     // As the collider places its circle: offset and radius follow the scale.
-    const engine::WorldPoses::Pose pose = poses_.Of(c->transform());
+    const engine::Transform& t = c->transform();
+    const engine::WorldPoses::Pose pose = poses_.Of(t);
     const engine::Vec3 at = pose.position, scale = pose.scale;
-    const Entry entry{at.x + c->offset.x * scale.x, at.y + c->offset.y * scale.y, c->radius * std::abs(scale.x),
-                      c->gameObject()};
-    entries_.push_back(entry);
-    const int bit = engine::LayerMask(c->gameObject()->layer);
-    if (layers_.empty() || layers_[lastLayer].bit != bit) {
-      const auto known = std::find_if(layers_.begin(), layers_.end(), [bit](const Layer& l) { return l.bit == bit; });
-      lastLayer = static_cast<std::size_t>(known - layers_.begin());
-      if (known == layers_.end()) {
-        layers_.push_back(Layer{bit, {}});
-        layers_.back().entries.reserve(physics.Colliders().size());
-      }
-    }
-    layers_[lastLayer].entries.push_back(entry);
+    const float reach = kCardProximityRadius + c->radius * std::abs(scale.x);
+    entries_.push_back({{at.x + c->offset.x * scale.x, at.y + c->offset.y * scale.y, reach * reach},
+                        engine::LayerMask(c->gameObject()->layer), c->gameObject()});
+    std::size_t slot = SlotOf(&t, slots);
+    while (placedKeys_[slot] && placedKeys_[slot] != &t) slot = (slot + 1) & (slots - 1);
+    placedKeys_[slot] = &t;
+    placed_[slot] = at;
   }
 }
 
-bool NearbyColliders::Near(const Entry& e, engine::Vec3 at) {
-  const float dx = e.x - at.x, dy = e.y - at.y;
-  const float r = kCardProximityRadius + e.radius;
-  return dx * dx + dy * dy <= r * r;
+engine::Vec3 NearbyColliders::PositionOf(const core::BordCard& cell) const {
+  const engine::Transform* t = &cell.transform();
+  const std::size_t slots = placedKeys_.size();
+  for (std::size_t slot = SlotOf(t, slots); placedKeys_[slot]; slot = (slot + 1) & (slots - 1))
+    if (placedKeys_[slot] == t) return placed_[slot];
+  return poses_.Position(*t);
 }
 
-engine::Vec3 NearbyColliders::PositionOf(const core::BordCard& cell) const { return poses_.Position(cell.transform()); }
+const NearbyColliders::Masked& NearbyColliders::CirclesOf(int layerMask) const {
+  for (const Masked& m : masked_)
+    if (m.mask == layerMask) return m;
+  Masked& m = masked_.emplace_back(Masked{layerMask, {}, {}, {}});
+  for (const Entry& e : entries_) {
+    if (!(e.bit & layerMask)) continue;
+    m.x.push_back(e.circle.x);
+    m.y.push_back(e.circle.y);
+    m.reach2.push_back(e.circle.reach2);
+  }
+  return m;
+}
 
 int NearbyColliders::Count(const core::BordCard& cell, int layerMask) const {
   const engine::Vec3 at = PositionOf(cell);
+  const Masked& m = CirclesOf(layerMask);
   int n = 0;
-  for (const Layer& layer : layers_) {
-    if (!(layerMask & layer.bit)) continue;
-    for (const Entry& e : layer.entries) n += Near(e, at) ? 1 : 0;
+  for (std::size_t i = 0; i < m.x.size(); ++i) {
+    const float dx = m.x[i] - at.x, dy = m.y[i] - at.y;
+    n += dx * dx + dy * dy <= m.reach2[i] ? 1 : 0;
   }
   return n;
 }
@@ -93,7 +122,7 @@ void NearbyColliders::Collect(const core::BordCard& cell, std::vector<engine::Re
   out.clear();
   const engine::Vec3 at = PositionOf(cell);
   for (const Entry& e : entries_)
-    if (Near(e, at)) out.emplace_back(e.object);
+    if (Near(e.circle, at)) out.emplace_back(e.object);
 }
 
 core::BordCard* BestJokerCell(const std::vector<engine::Ref<core::BordCard>>& candidates,

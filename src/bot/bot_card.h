@@ -61,20 +61,34 @@ class NearbyColliders {
   void Collect(const core::BordCard& cell, std::vector<engine::Ref<engine::GameObject>>& out) const;
 
  private:
+  // reach2 is (kCardProximityRadius + radius)^2, the test's bound.
+  struct Circle {
+    float x, y, reach2;
+  };
   struct Entry {
-    float x, y, radius;
+    Circle circle;
+    int bit;  // of the collider's layer
     engine::GameObject* object;
   };
-  // The colliders of one layer, for the counts by layer.
-  struct Layer {
-    int bit;
-    std::vector<Entry> entries;
+  // The circles of the colliders of a layer mask, taken on the first count
+  // that asks for it; in columns, so the count runs over plain float arrays.
+  struct Masked {
+    int mask;
+    std::vector<float> x, y, reach2;
   };
-  static bool Near(const Entry& e, engine::Vec3 at);
+  static bool Near(const Circle& c, engine::Vec3 at) {
+    const float dx = c.x - at.x, dy = c.y - at.y;
+    return dx * dx + dy * dy <= c.reach2;
+  }
   engine::Vec3 PositionOf(const core::BordCard& cell) const;
+  const Masked& CirclesOf(int layerMask) const;
 
   std::vector<Entry> entries_;  // in the physics' order
-  std::vector<Layer> layers_;
+  mutable std::vector<Masked> masked_;
+  // Where each collider's transform stands, by transform: a cell asked
+  // about is one of them, so its position is not composed again.
+  std::vector<const engine::Transform*> placedKeys_;
+  std::vector<engine::Vec3> placed_;
   engine::WorldPoses poses_;
 };
 
