@@ -1,6 +1,7 @@
 #include "bot/bot_card.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -26,16 +27,27 @@ void SortBoard(const core::GameBoard& board, const std::vector<cardmode::UICardP
   out.humanCells.clear();
   out.freeCells.clear();
   out.matchingFreeCells.clear();
+  // How many hand cards each card number matches, looked up once per cell.
+  constexpr int kNumbers = 2 * core::kFaceCount + 1;
+  std::array<std::uint8_t, kNumbers> matches{};
+  for (const auto& card : hand) {
+    for (const int n : {card.CardIndex, card.CardIndex + core::kFaceCount})
+      if (n >= 1 && n < kNumbers && cardmode::CellShowsFace(n, card.CardIndex)) ++matches[static_cast<std::size_t>(n)];
+  }
   for (const auto& ref : board.allCards) {
-    core::BordCard* cell = ref.get();
+    const core::BordCard* cell = ref.get();
     if (!cell || cell->CardIndex == 0) continue;
     if (cell->isUsed || cell->isUsedInSequance) {
-      (cell->usedByMain == kHumanCode ? out.humanCells : out.botCells).emplace_back(cell);
+      (cell->usedByMain == kHumanCode ? out.humanCells : out.botCells).push_back(ref);
       continue;
     }
-    out.freeCells.emplace_back(cell);
+    out.freeCells.push_back(ref);
+    if (cell->CardIndex > 0 && cell->CardIndex < kNumbers) {
+      for (int k = matches[static_cast<std::size_t>(cell->CardIndex)]; k > 0; --k) out.matchingFreeCells.push_back(ref);
+      continue;
+    }
     for (const auto& card : hand)
-      if (CellMatchesFace(*cell, card.CardIndex)) out.matchingFreeCells.emplace_back(cell);
+      if (CellMatchesFace(*cell, card.CardIndex)) out.matchingFreeCells.push_back(ref);
   }
 }
 
@@ -65,20 +77,30 @@ std::size_t SlotOf(const engine::Transform* t, std::size_t slots) {
 
 }  // namespace
 
-NearbyColliders::NearbyColliders(const engine::Physics& physics) {
+void NearbyColliders::Take(const engine::Physics& physics) {
   const std::size_t count = physics.Colliders().size();
-  entries_.reserve(count);
+  for (auto* column : {&all_.x, &all_.y, &all_.reach2}) column->resize(count);
+  bits_.resize(count);
+  objects_.resize(count);
+  hits_.resize(count);
+  maskedInUse_ = 0;
   const std::size_t slots = SlotsFor(count);
   placedKeys_.assign(slots, nullptr);
   placed_.resize(slots);
-  for (engine::CircleCollider2D* c : physics.Colliders()) {
+  poses_ = engine::WorldPoses{};
+  for (std::size_t i = 0; i < count; ++i) {
+    const engine::CircleCollider2D* c = physics.Colliders()[i];
     // As the collider places its circle: offset and radius follow the scale.
     const engine::Transform& t = c->transform();
     const engine::WorldPoses::Pose pose = poses_.Of(t);
     const engine::Vec3 at = pose.position, scale = pose.scale;
     const float reach = kCardProximityRadius + c->radius * std::abs(scale.x);
-    entries_.push_back({{at.x + c->offset.x * scale.x, at.y + c->offset.y * scale.y, reach * reach},
-                        engine::LayerMask(c->gameObject()->layer), c->gameObject()});
+    all_.x[i] = at.x + c->offset.x * scale.x;
+    all_.y[i] = at.y + c->offset.y * scale.y;
+    all_.reach2[i] = reach * reach;
+    engine::GameObject* object = c->gameObject();
+    bits_[i] = engine::LayerMask(object->layer);
+    objects_[i] = object;
     std::size_t slot = SlotOf(&t, slots);
     while (placedKeys_[slot] && placedKeys_[slot] != &t) slot = (slot + 1) & (slots - 1);
     placedKeys_[slot] = &t;
@@ -89,31 +111,31 @@ NearbyColliders::NearbyColliders(const engine::Physics& physics) {
 engine::Vec3 NearbyColliders::PositionOf(const core::BordCard& cell) const {
   const engine::Transform* t = &cell.transform();
   const std::size_t slots = placedKeys_.size();
+  if (slots == 0) return poses_.Position(*t);
   for (std::size_t slot = SlotOf(t, slots); placedKeys_[slot]; slot = (slot + 1) & (slots - 1))
     if (placedKeys_[slot] == t) return placed_[slot];
   return poses_.Position(*t);
 }
 
-const NearbyColliders::Masked& NearbyColliders::CirclesOf(int layerMask) const {
-  for (const Masked& m : masked_)
-    if (m.mask == layerMask) return m;
-  Masked& m = masked_.emplace_back(Masked{layerMask, {}, {}, {}});
-  for (const Entry& e : entries_) {
-    if (!(e.bit & layerMask)) continue;
-    m.x.push_back(e.circle.x);
-    m.y.push_back(e.circle.y);
-    m.reach2.push_back(e.circle.reach2);
-  }
-  return m;
+const NearbyColliders::Circles& NearbyColliders::CirclesOf(int layerMask) const {
+  for (std::size_t m = 0; m < maskedInUse_; ++m)
+    if (masked_[m].mask == layerMask) return masked_[m].circles;
+  if (maskedInUse_ == masked_.size()) masked_.emplace_back();
+  Masked& m = masked_[maskedInUse_++];
+  m.mask = layerMask;
+  m.circles.Clear();
+  for (std::size_t i = 0; i < bits_.size(); ++i)
+    if (bits_[i] & layerMask) m.circles.Add(all_.x[i], all_.y[i], all_.reach2[i]);
+  return m.circles;
 }
 
 int NearbyColliders::Count(const core::BordCard& cell, int layerMask) const {
   const engine::Vec3 at = PositionOf(cell);
-  const Masked& m = CirclesOf(layerMask);
+  const Circles& c = CirclesOf(layerMask);
   int n = 0;
-  for (std::size_t i = 0; i < m.x.size(); ++i) {
-    const float dx = m.x[i] - at.x, dy = m.y[i] - at.y;
-    n += dx * dx + dy * dy <= m.reach2[i] ? 1 : 0;
+  for (std::size_t i = 0; i < c.x.size(); ++i) {
+    const float dx = c.x[i] - at.x, dy = c.y[i] - at.y;
+    n += dx * dx + dy * dy <= c.reach2[i] ? 1 : 0;
   }
   return n;
 }
@@ -121,8 +143,17 @@ int NearbyColliders::Count(const core::BordCard& cell, int layerMask) const {
 void NearbyColliders::Collect(const core::BordCard& cell, std::vector<engine::Ref<engine::GameObject>>& out) const {
   out.clear();
   const engine::Vec3 at = PositionOf(cell);
-  for (const Entry& e : entries_)
-    if (Near(e.circle, at)) out.emplace_back(e.object);
+  // The tests in one pass over the columns alone (it vectorises), then the
+  // hits' objects in the physics' order.
+  const float *x = all_.x.data(), *y = all_.y.data(), *reach2 = all_.reach2.data();
+  std::int32_t* hits = hits_.data();
+  const std::size_t n = all_.x.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const float dx = x[i] - at.x, dy = y[i] - at.y;
+    hits[i] = dx * dx + dy * dy <= reach2[i] ? 1 : 0;
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    if (hits[i]) out.emplace_back(objects_[i]);
 }
 
 core::BordCard* BestJokerCell(const std::vector<engine::Ref<core::BordCard>>& candidates,
@@ -154,7 +185,9 @@ CardPlay ChooseCardPlay(const core::GameBoard& board, const std::vector<cardmode
       singleEyeAt = static_cast<int>(i);
   }
   SortBoard(board, hand, sorted);
-  const NearbyColliders near(physics);
+  // Reused so that a choice allocates nothing once the lists have grown.
+  thread_local NearbyColliders near;
+  near.Take(physics);
 
   if (doubleEyeAt >= 0) {
     int score = 0;
