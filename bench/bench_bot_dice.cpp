@@ -82,6 +82,7 @@ void Choose(benchmark::State& state, const std::vector<core::BordCard*>& candida
     benchmark::DoNotOptimize(t.cell);
   }
   state.counters["candidates"] = static_cast<double>(candidates.size());
+  state.counters["colliders"] = static_cast<double>(physics.Colliders().size());
 }
 
 // An 11: every empty cell is a candidate, the largest list a roll makes.
