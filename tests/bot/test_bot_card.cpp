@@ -490,9 +490,10 @@ TEST(BotCardColliders, AnswerAsThePhysicsOverlapAtEveryCell) {
   for (int n = 0; n < 100; ++n) {
     const core::BordCard& cell = w.Cell(n);
     const engine::Vec3 at = cell.transform().position();
-    for (const int mask : {bottest::kPlayerMask, bottest::kComputerMask, bottest::kPlayerMask | bottest::kComputerMask})
-      EXPECT_EQ(near.Count(cell, mask), static_cast<int>(physics.OverlapSphere(at, bot::kCardProximityRadius, mask).size()))
-          << "cell " << n << " mask " << mask;
+    for (const int mask : {bottest::kPlayerMask, bottest::kComputerMask, bottest::kPlayerMask | bottest::kComputerMask}) {
+      const auto overlap = physics.OverlapSphere(at, bot::kCardProximityRadius, mask);
+      EXPECT_EQ(near.Count(cell, mask), static_cast<int>(overlap.size())) << "cell " << n << " mask " << mask;
+    }
     near.Collect(cell, objects);
     std::vector<engine::GameObject*> expected, found;
     for (const engine::CircleCollider2D* c : physics.OverlapSphere(at, bot::kCardProximityRadius))
