@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "bot/bot_dice.h"
-#include "core/game_runtime.h"
 #include "dicemode/dice_game_manager.h"
 #include "platform/engine/physics.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/util/random.h"
+#include "wiring/game_runtime.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ constexpr int kComputerLayer = 9;
 class DiceBoardInPlay {
  public:
   explicit DiceBoardInPlay(int chipsPerSide) {
-    core::RuntimeOptions options;
+    wiring::RuntimeOptions options;
     options.seed = 99;
     std::vector<std::string> errors;
     if (!game.Start(options, errors)) {
@@ -58,7 +58,7 @@ class DiceBoardInPlay {
     return out;
   }
 
-  core::GameRuntime game;
+  wiring::GameRuntime game;
   core::GameBoard* board = nullptr;
 };
 
