@@ -550,6 +550,33 @@ void ApiManager::ManageCoins(int change, bool refresh) {
   });
 }
 
+void ApiManager::ManagePurchaseCoins(int change, const std::string& receipt) {
+  auto* api = ApiEndpoints::instance;
+  if (!api) return;
+  util::Json body = util::Json::object();
+  util::Write(body, member::kCoinChange, change);
+  util::Write(body, member::kReceipt, receipt);
+  api->SendJson(Url(api->manageCoinUrl), Serialise(body), true, false, [](bool ok, const std::string& text) {
+    util::Json record;
+    const bool readable = util::ParseJson(text, record) && record.is_object();
+    const auto coins = readable ? ReadableBalance(record) : std::nullopt;
+    if (!ok) {
+      // Never reached the server: the coins stand as shown, like any coin change.
+      if (ShowMarkerToast(text)) return;
+      ShowToastText(kPurchaseRefusedToast);
+    } else {
+      ManageCoinResponseData reply;
+      if (!ReadRecord(text, reply) || !reply.success) return;
+    }
+    if (!coins) return;
+    if (auto* data = Data()) data->SetCoins(*coins);
+    // A refusal takes back what the burst is counting up.
+    if (!ok) {
+      if (auto* screens = lobby::UiManager::instance) screens->RefreshCoinTexts();
+    }
+  });
+}
+
 void ApiManager::UpdateProfile(int avatarIndex, const std::string& name, const std::string& newUsername,
                                std::function<void(bool accepted)> done) {
   auto* api = ApiEndpoints::instance;
