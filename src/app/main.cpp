@@ -28,6 +28,7 @@
 #include "platform/render/sdl/sdl_system_links.h"
 #include "platform/render/sdl/sdl_renderer.h"
 #include "platform/render/sdl/sdl_window.h"
+#include "platform/services/device.h"
 #include "platform/services/sign_in.h"
 #include "platform/util/log.h"
 
@@ -47,6 +48,7 @@ struct Options {
   std::string practice;  // a practice match to start at launch: "cards" or "dice"
   std::string signinKey;  // the key file the sign-in stand-ins sign with
   std::string caFile;     // the certificates the server is trusted through
+  int apiLevel = 0;       // the phone system's level the desktop reports; 0: none
 };
 
 int Fail(const std::string& message) {
@@ -201,6 +203,8 @@ int main(int argc, char** argv) {
   cli.add_option("--signin-key", o.signinKey, "Key file (64 hex digits) the sign-in stand-ins sign with");
   const CLI::Option* caFileOption =
       cli.add_option("--ca-file", o.caFile, "PEM certificates to trust for https/wss instead of the system's");
+  cli.add_option("--api-level", o.apiLevel, "The phone system's API level to report (0: none, 33 and up ask for notifications)")
+      ->check(CLI::Range(0, 99));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -224,6 +228,7 @@ int main(int argc, char** argv) {
   }
 
   if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+  services::SetPlatformApiLevel(o.apiLevel);
   if (!o.signinKey.empty()) {
     std::string keyError;
     if (!services::SignInKey::LoadFile(o.signinKey, &keyError)) return Fail(keyError);

@@ -11,6 +11,7 @@
 #include "online/server_link.h"
 #include "online/startup/splash_manager.h"
 #include "platform/engine/animator.h"
+#include "platform/services/device.h"
 #include "platform/ui/event.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/input_router.h"
@@ -95,6 +96,8 @@ bool GameRuntime::Start(const RuntimeOptions& options, std::vector<std::string>&
     errors.push_back(error);
     return false;
   }
+  // The stand-ins of phone services keep their files beside the preferences.
+  services::SetDataDirectory(options.dataDir);
   if (options.seed) random_.Seed(*options.seed);
   engine::SceneServices services;
   services.audio = options.audio;

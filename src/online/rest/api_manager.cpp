@@ -222,7 +222,7 @@ void ApiManager::OnPlayerDataFetched(bool ok, const std::string& text) {
       FetchOwnStatistics();
       if (auto* inbox = InboxRewardManager::instance) inbox->FetchInboxRewards(false);
       if (screens && screens->statisticsScript) screens->statisticsScript->LoadStatistics();
-      if (auto* analytics = lobby::AnalyticsManager::instance) analytics->SetAnalyticsUserId();
+      if (auto* analytics = lobby::AnalyticsManager::inst) analytics->SetAnalyticsUserId();
     } else if (auto* popup = core::CommenPopup::Instance) {
       popup->ShowConfirm(
           core::kAccountBlockedPopupTitle, kAccountBlockedText, kBlockedPopupHeight, kContactLabel, kSignOutLabel,
