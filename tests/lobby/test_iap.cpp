@@ -343,7 +343,7 @@ TEST_F(Shop, TheFreeVideoAddsExactlyOneHundredFromTheDefaultPoint) {
   data->SetCoins(1234);
   ASSERT_TRUE(game->TapPath(std::string(iaptest::kShopList) + "/Video"));
   ASSERT_EQ(ads->videos.size(), 1u);
-  EXPECT_EQ(ads->videos[0], lobby::kShopVideoPlacement);
+  EXPECT_EQ(ads->videos[0], "shopVideoCoins") << "the placement the advertising front pays the shop's coins for";
   EXPECT_EQ(data->GetCoins(), 1234) << "nothing before the video is watched";
 
   iap->GrantVideoCoins();

@@ -20,6 +20,9 @@ namespace lobby {
 namespace {
 
 constexpr int kVideoCoins = 100;
+// The rewarded video of the shop's free-coins button; the advertising front
+// pays GrantVideoCoins for it.
+constexpr std::string_view kShopVideo = "shopVideoCoins";
 
 void Toast(std::string_view text) {
   if (auto* toasts = core::NotificationHandler::Instance) toasts->ShowToast(std::string(text));
@@ -189,7 +192,7 @@ void IAPManager::BuyNoAds() { BuyPack(6, productIdNoAds); }
 
 void IAPManager::WatchVideo100Coins() {
   Click();
-  if (auto* ads = MainAdManager::instance) ads->ShowRewardedVideo(std::string(kShopVideoPlacement));
+  if (auto* ads = MainAdManager::instance) ads->ShowRewardedVideo(std::string(kShopVideo));
 }
 
 int IAPManager::CoinsOf(std::string_view productId) const {

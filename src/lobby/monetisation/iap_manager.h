@@ -10,8 +10,6 @@
 
 namespace lobby {
 
-// The rewarded video of the shop's free-coins button.
-inline constexpr std::string_view kShopVideoPlacement = "shopVideoCoins";
 // Shown when an ad-removal order is pending and when a restore ends well.
 inline constexpr std::string_view kShopPurchaseToast = "Thank you for your purchase!";
 inline constexpr std::string_view kUnknownProductToast = "This item is not sold in the shop.";
