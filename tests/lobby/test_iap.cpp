@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -28,13 +29,14 @@ struct PackCredit {
   int coins;
   std::string receipt;
   size_t pendingInStore;  // orders the store still held unconfirmed at the credit
+  std::function<void(bool)> decided;
 };
 
 class Api : public online::ApiManager {
  public:
   void ManageCoins(int change, bool refresh) override { coinChanges.push_back({change, refresh}); }
-  void ManagePurchaseCoins(int change, const std::string& receipt) override {
-    credits.push_back({change, receipt, services::StoreSheet::instance->PendingOrders().size()});
+  void ManagePurchaseCoins(int change, const std::string& receipt, std::function<void(bool)> done) override {
+    credits.push_back({change, receipt, services::StoreSheet::instance->PendingOrders().size(), std::move(done)});
   }
   void PurchaseSuccessApiCall(const std::string& transactionId) override { noAdsTokens.push_back(transactionId); }
   void CheckVersion(bool) override {}
@@ -283,7 +285,7 @@ TEST_F(Shop, ThePackOfAPendingOrderIsGrantedOncePerOrderAcrossARestart) {
     Buy(iaptest::PackButton(1));
     Answer(*game, "Pay");
     if (grantedBeforeRestart) game->Tick(1.0f / 60);  // granted; the confirmation is still under way
-    EXPECT_EQ(api->credits.size(), grantedBeforeRestart ? 1u : 0u);
+    ASSERT_EQ(api->credits.size(), grantedBeforeRestart ? 1u : 0u);
     ASSERT_EQ(sheet->PendingOrders().size(), 1u);
     const std::string orderId = sheet->PendingOrders()[0].orderId;
     game.reset();
@@ -291,12 +293,42 @@ TEST_F(Shop, ThePackOfAPendingOrderIsGrantedOncePerOrderAcrossARestart) {
     Boot(dir);
     game->Advance(0.1f);
     EXPECT_EQ(data->GetCoins(), 5500) << "3500 coins, once";
-    EXPECT_EQ(api->credits.size(), grantedBeforeRestart ? 0u : 1u);
+    // Granted before: only its undecided credit goes out again, with the same
+    // receipt, which the server credits once.
+    ASSERT_EQ(api->credits.size(), 1u);
+    EXPECT_EQ(services::VerifyReceipt(iaptest::StoreKey(), api->credits[0].receipt)->orderId, orderId);
     EXPECT_TRUE(sheet->PendingOrders().empty()) << "the order delivered again is confirmed";
     EXPECT_TRUE(iap->WasGranted(orderId));
     game.reset();
     std::filesystem::remove_all(dir);
   }
+}
+
+TEST_F(Shop, APackTheServerNeverDecidedOnIsSentAgainAtEachStartUntilItIs) {
+  const std::string dir = (std::filesystem::temp_directory_path() / ("chiprow_iap_send_" + std::to_string(getpid()))).string();
+  std::filesystem::remove_all(dir);
+  Boot(dir);
+  data->SetCoins(100);
+  Buy(iaptest::PackButton(0));
+  Answer(*game, "Pay");
+  game->Advance(0.1f);
+  ASSERT_EQ(api->credits.size(), 1u);
+  const std::string receipt = api->credits[0].receipt;
+  api->credits[0].decided(false);  // no connection
+  game.reset();
+
+  for (bool decide : {true, false}) {
+    Boot(dir);
+    EXPECT_EQ(data->GetCoins(), 1100) << "granted once, shown as granted";
+    ASSERT_EQ(api->credits.size(), decide ? 1u : 0u) << "sent again only while undecided";
+    if (decide) {
+      EXPECT_EQ(api->credits[0].coins, 1000);
+      EXPECT_EQ(api->credits[0].receipt, receipt);
+      api->credits[0].decided(true);
+    }
+    game.reset();
+  }
+  std::filesystem::remove_all(dir);
 }
 
 struct RestoreCase {

@@ -1,7 +1,7 @@
 // The test server's side of store purchases: a coin pack's change and the
 // ad-removal report are credited only for a receipt signed with the store
 // key, for the product it names, once per order, and only to the signed-in
-// player presenting it first.
+// player presenting it first (who may present it again: nothing is added).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -54,7 +54,7 @@ TEST_F(StorePurchases, APackIsCreditedOnlyForASoundReceiptOfItsOwnCoinsOnce) {
   };
   const std::vector<Step> steps = {
       {"a sound receipt", [&] { return pack14000; }, 14000, 200, 14000},
-      {"the same order again", [&] { return pack14000; }, 14000, 409, 0},
+      {"the same order again, its reply lost", [&] { return pack14000; }, 14000, 200, 0},
       {"another key's signature", [] { return StoreReceipt("chiprow.coins.1000", Bytes(std::string(32, 'k'))); }, 1000, 409, 0},
       {"fewer coins in the pack than claimed", [] { return StoreReceipt("chiprow.coins.1000"); }, 14000, 409, 0},
       {"the ad removal as coins", [] { return StoreReceipt("chiprow.noads"); }, 1000, 409, 0},
@@ -110,17 +110,27 @@ TEST(TestServerStoreKey, AKeyFileReplacesTheScenesKeyAndCreditedOrdersSurviveARe
     return server.Post(std::string(DefaultPath("manageCoinUrl")),
                        json{{std::string(m::kCoinChange), 1000}, {std::string(m::kReceipt), receipt}}.dump(), token);
   };
+  const auto coins = [](const testsupport::PlainReply& reply) { return json::parse(reply.body).at("coins").get<long long>(); };
   const std::string receipt = StoreReceipt("chiprow.coins.1000", Bytes(fileKey.raw));
-  std::string token;
+  testsupport::Guest other;
+  long long credited = 0, otherCoins = 0;
   {
     testsupport::TestServerProcess server(args);
-    token = server.CreateGuest().token;
+    const std::string token = server.CreateGuest().token;
+    other = server.CreateGuest();
+    otherCoins = json::parse(server.Post(std::string(DefaultPath("getPlayerDataUrl")), "{}", other.token).body)
+                     .at("data").at(0).at("coins").get<long long>();
     EXPECT_EQ(pack(server, StoreReceipt("chiprow.coins.1000"), token).status, 409u) << "the scene's key no longer signs";
-    ASSERT_EQ(pack(server, receipt, token).status, 200u);
+    const auto reply = pack(server, receipt, token);
+    ASSERT_EQ(reply.status, 200u);
+    credited = coins(reply);
+    EXPECT_EQ(coins(pack(server, receipt, token)), credited) << "presented again, it adds nothing";
     server.Kill();
   }
   testsupport::TestServerProcess restarted(args);
-  EXPECT_EQ(pack(restarted, receipt, token).status, 409u) << "a restart forgets no credited order";
+  const auto replay = pack(restarted, receipt, other.token);
+  EXPECT_EQ(replay.status, 409u) << "a restart forgets no credited order";
+  EXPECT_EQ(coins(replay), otherCoins);
   std::filesystem::remove_all(dir);
 }
 

@@ -591,11 +591,13 @@ Reply AccountStore::Kept(const std::string& userId) const {
 // A refused purchase names the balance, so the game's display can follow
 // the server rather than the coins it showed in advance.
 Reply AccountStore::CreditPack(Account& account, long long coins, const std::string& receipt) {
-  if (auto refused = purchases_.CreditPack(account.id, coins, receipt)) {
+  bool already = false;
+  if (auto refused = purchases_.CreditPack(account.id, coins, receipt, &already)) {
     Reply reply = Fail(409, *refused);
     reply.body["coins"] = account.coins;
     return reply;
   }
+  if (already) return Ok({{"coins", account.coins}});
   account.coins += coins;
   account.purchases.push_back(purchases_.Verify(receipt)->orderId);
   Save(account);

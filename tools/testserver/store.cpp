@@ -139,13 +139,15 @@ std::optional<std::string> PurchaseLedger::CreditedTo(const std::string& orderId
 }
 
 std::optional<std::string> PurchaseLedger::CreditPack(const std::string& userId, long long coins,
-                                                      std::string_view receipt) {
+                                                      std::string_view receipt, bool* already) {
   const auto verified = Verify(receipt);
   if (!verified) return "the receipt is not signed by the store";
   const StoreProduct* product = FindStoreProduct(verified->productId);
   if (!product || product->coins == 0) return "the receipt is not for a coin pack";
   if (product->coins != coins) return "the receipt's pack does not hold " + std::to_string(coins) + " coins";
-  if (CreditedTo(verified->orderId)) return "the order was already credited";
+  const auto owner = CreditedTo(verified->orderId);
+  if (owner && *owner != userId) return "the order was already credited";
+  if (already) *already = owner.has_value();
   credited_[verified->orderId] = userId;
   return std::nullopt;
 }

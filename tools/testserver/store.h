@@ -54,8 +54,11 @@ class PurchaseLedger {
   // The receipt when its signature holds and its payload is whole.
   std::optional<StoreReceipt> Verify(std::string_view receipt) const;
   // Why a coin change of `coins` with this receipt may not be credited to
-  // userId, or nothing: then the order counts as credited to userId.
-  std::optional<std::string> CreditPack(const std::string& userId, long long coins, std::string_view receipt);
+  // userId, or nothing: then the order counts as credited to userId, and
+  // `already` tells whether it was before (a change sent again after its
+  // reply was lost: nothing more to add).
+  std::optional<std::string> CreditPack(const std::string& userId, long long coins, std::string_view receipt,
+                                        bool* already);
   // The same for the ad removal; its order may be reported again by the
   // account it was credited to (a restore), by no other.
   std::optional<std::string> CreditNoAds(const std::string& userId, std::string_view receipt,

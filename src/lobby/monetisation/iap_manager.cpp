@@ -41,6 +41,11 @@ const char* StatusName(services::OrderStatus status) {
   return "unknown";
 }
 
+std::string TextOf(const nlohmann::json& record, const char* name) {
+  const auto it = record.is_object() ? record.find(name) : record.end();
+  return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 std::string ProductIdOf(const services::Order& order) {
   const services::Product* product = GetOrderProduct(order);
   return product ? product->definition.id : std::string("(none)");
@@ -72,6 +77,7 @@ void IAPManager::Awake() { instance = this; }
 
 void IAPManager::Start() {
   if (!storeController) InitializePurchasing();
+  SendUncreditedPacks();
 }
 
 void IAPManager::OnDestroy() {
@@ -221,13 +227,13 @@ void IAPManager::OnPurchasePending(const services::Order& order) {
     if (WasGranted(order.orderId)) {
       util::LogInfo("IAPManager: the coins of order ", order.orderId, " were granted before");
     } else {
-      MarkGranted(order.orderId);
+      MarkGranted(order.orderId, coins, order.receipt);
       if (auto* data = core::PlayerDataManager::Instance) {
         const int balance = data->GetCoins();
         if (auto* effect = VFX_Coins::Instance) effect->PlayCoinBurst(balance, coins);
         data->SetCoins(balance + coins);
       }
-      if (auto* api = online::ApiManager::instance) api->ManagePurchaseCoins(coins, order.receipt);
+      SendPackCoins(order.orderId, coins, order.receipt);
     }
   } else {
     Toast(kUnknownProductToast);
@@ -282,13 +288,50 @@ bool IAPManager::WasGranted(const std::string& orderId) const {
                      [&](const nlohmann::json& id) { return id.is_string() && id.get<std::string>() == orderId; });
 }
 
-void IAPManager::MarkGranted(const std::string& orderId) {
-  auto list = nlohmann::json::parse(scene().prefs().GetString(kGrantedOrdersKey), nullptr, false);
-  if (!list.is_array()) list = nlohmann::json::array();
-  list.push_back(orderId);
-  scene().prefs().SetString(kGrantedOrdersKey, list.dump());
-  // Written through before the coins show: a crash must not pay twice.
-  scene().prefs().Save();
+void IAPManager::MarkGranted(const std::string& orderId, int coins, const std::string& receipt) {
+  auto& prefs = scene().prefs();
+  auto granted = nlohmann::json::parse(prefs.GetString(kGrantedOrdersKey), nullptr, false);
+  if (!granted.is_array()) granted = nlohmann::json::array();
+  granted.push_back(orderId);
+  prefs.SetString(kGrantedOrdersKey, granted.dump());
+  auto uncredited = nlohmann::json::parse(prefs.GetString(kUncreditedPacksKey), nullptr, false);
+  if (!uncredited.is_array()) uncredited = nlohmann::json::array();
+  uncredited.push_back({{"orderId", orderId}, {"coins", coins}, {"receipt", receipt}});
+  prefs.SetString(kUncreditedPacksKey, uncredited.dump());
+  // Written through before the coins show: a crash must neither pay twice
+  // nor forget a paid pack.
+  prefs.Save();
+}
+
+void IAPManager::SendPackCoins(const std::string& orderId, int coins, const std::string& receipt) {
+  auto* api = online::ApiManager::instance;
+  if (!api) return;
+  engine::Ref<IAPManager> self(this);
+  api->ManagePurchaseCoins(coins, receipt, [self, orderId](bool decided) {
+    auto* m = self.get();
+    if (!m || !decided) return;
+    auto& prefs = m->scene().prefs();
+    auto uncredited = nlohmann::json::parse(prefs.GetString(kUncreditedPacksKey), nullptr, false);
+    if (!uncredited.is_array()) return;
+    nlohmann::json rest = nlohmann::json::array();
+    for (const auto& pack : uncredited)
+      if (TextOf(pack, "orderId") != orderId) rest.push_back(pack);
+    prefs.SetString(kUncreditedPacksKey, rest.dump());
+    prefs.Save();
+  });
+}
+
+void IAPManager::SendUncreditedPacks() {
+  const auto uncredited = nlohmann::json::parse(scene().prefs().GetString(kUncreditedPacksKey), nullptr, false);
+  if (!uncredited.is_array()) return;
+  for (const auto& pack : uncredited) {
+    const std::string orderId = TextOf(pack, "orderId");
+    const std::string receipt = TextOf(pack, "receipt");
+    const auto coins = pack.is_object() ? pack.find("coins") : pack.end();
+    if (orderId.empty() || receipt.empty() || coins == pack.end() || !coins->is_number_integer()) continue;
+    util::LogInfo("IAPManager: the coins of order ", orderId, " go to the server again");
+    SendPackCoins(orderId, coins->get<int>(), receipt);
+  }
 }
 
 // ------------------------------------------------------------------ the rest

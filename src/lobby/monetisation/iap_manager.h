@@ -17,6 +17,9 @@ inline constexpr std::string_view kRestoreFailedToast = "Your purchases could no
 // Orders whose coins were granted on this device, so a pending order
 // delivered again never pays twice.
 inline constexpr std::string_view kGrantedOrdersKey = "GrantedOrderIds";
+// Packs granted whose receipt the server has not yet decided on; presented
+// again at each start, so a paid pack is never lost to a dropped connection.
+inline constexpr std::string_view kUncreditedPacksKey = "UncreditedPackReceipts";
 // The spacing of the shop's list once the ad-removal offer is gone.
 inline constexpr float kShopSpacingWithoutNoAds = 60;
 
@@ -70,6 +73,8 @@ class IAPManager : public engine::Component {
   int CoinsOf(std::string_view productId) const;
   // Whether this device already granted the coins of an order.
   bool WasGranted(const std::string& orderId) const;
+  // Sends the coins of every granted pack the server has not decided on.
+  void SendUncreditedPacks();
 
   std::shared_ptr<services::StoreController> storeController;
   std::string productId1000, productId3500, productId6500, productId14000, productId32000, productId90000;
@@ -84,7 +89,8 @@ class IAPManager : public engine::Component {
   void BuyPack(int index, const std::string& productId);
   void OnConfirmedOrder(const services::Order& order);
   void OnOrderFailed(const services::Order& order);
-  void MarkGranted(const std::string& orderId);
+  void MarkGranted(const std::string& orderId, int coins, const std::string& receipt);
+  void SendPackCoins(const std::string& orderId, int coins, const std::string& receipt);
 
   bool initializing_ = false;
 };

@@ -89,8 +89,10 @@ class ApiManager : public engine::Component {
   virtual void ManageCoins(int change, bool refresh);
   // A coin pack's change with the store's receipt of its order. The server
   // credits it only for a sound receipt; its balance, also the one a
-  // refusal names, replaces the stored one.
-  virtual void ManagePurchaseCoins(int change, const std::string& receipt);
+  // refusal names, replaces the stored one. `done` hears whether the server
+  // decided on the receipt (credited or refused) or never answered for it.
+  virtual void ManagePurchaseCoins(int change, const std::string& receipt,
+                                   std::function<void(bool decided)> done = {});
   // The avatar and name are stored once the server accepts them; `done`
   // hears whether it did.
   virtual void UpdateProfile(int avatarIndex, const std::string& name, const std::string& newUsername,
