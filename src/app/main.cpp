@@ -16,7 +16,6 @@
 #include <CLI/CLI.hpp>
 
 #include "cardmode/card_game_manager.h"
-#include "core/game_runtime.h"
 #include "core/match/game_manager.h"
 #include "dicemode/dice_game_manager.h"
 #include "lobby/screens/ui_manager.h"
@@ -31,6 +30,7 @@
 #include "platform/services/device.h"
 #include "platform/services/sign_in.h"
 #include "platform/util/log.h"
+#include "wiring/game_runtime.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ bool StartPracticeDice() {
   return true;
 }
 
-int RunHeadless(core::GameRuntime& game, const Options& o) {
+int RunHeadless(wiring::GameRuntime& game, const Options& o) {
   if (!o.screenshot.empty()) return Fail("--screenshot needs a renderer: use --offscreen or a window");
   render::DrawList list;
   for (long long f = 0; o.frames == 0 || f < o.frames; ++f) {
@@ -142,7 +142,7 @@ int RunHeadless(core::GameRuntime& game, const Options& o) {
   return 0;
 }
 
-int RunWindow(core::GameRuntime& game, const Options& o, render::SdlWindow& window, render::SdlRenderer& renderer) {
+int RunWindow(wiring::GameRuntime& game, const Options& o, render::SdlWindow& window, render::SdlRenderer& renderer) {
   render::DrawList list, previous;
   using Clock = std::chrono::steady_clock;
   const auto frameTime = std::chrono::microseconds(1000000 / 60);
@@ -247,18 +247,18 @@ int main(int argc, char** argv) {
     window = render::SdlWindow::Create(wo, &error);
     if (!window) return Fail("cannot open a window: " + error);
     render::SdlRenderer::Options ro;
-    ro.assetDir = core::ShippedAssetDir();
+    ro.assetDir = wiring::ShippedAssetDir();
     renderer = render::SdlRenderer::Create(window->Renderer(), ro, &error);
     if (!renderer) return Fail(error);
     if (!o.offscreen) {
-      audio = render::SdlAudio::Create(core::ShippedAssetDir() + "/sounds.json", &error);
+      audio = render::SdlAudio::Create(wiring::ShippedAssetDir() + "/sounds.json", &error);
       if (!audio) return Fail(error);
       render::InstallSystemLinks();
     }
   }
 
-  core::GameRuntime game;
-  core::RuntimeOptions ro;
+  wiring::GameRuntime game;
+  wiring::RuntimeOptions ro;
   ro.sceneDir = o.sceneDir;
   ro.dataDir = o.dataDir;
   ro.seed = o.seed;

@@ -1,4 +1,4 @@
-#include "core/game_components.h"
+#include "lobby/lobby_components.h"
 
 #include "lobby/screens/animator_bool_toggle.h"
 #include "lobby/screens/footer_navigation.h"

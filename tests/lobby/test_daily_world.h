@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "core/game_runtime.h"
 #include "core/player_data/player_data_manager.h"
 #include "lobby/monetisation/main_ad_manager.h"
 #include "lobby/notify/notification_console.h"
 #include "lobby/progression/xp_handler.h"
 #include "online/rest/api_manager.h"
 #include "platform/engine/scene.h"
+#include "wiring/game_runtime.h"
 
 namespace dailytest {
 
@@ -70,7 +70,7 @@ class DailyWorld : public ::testing::Test {
  protected:
   void SetUp() override {
     core::PlayerDataManager::SetDeviceClock(&clock);
-    core::RuntimeOptions options;
+    wiring::RuntimeOptions options;
     options.seed = 7;
     std::vector<std::string> errors;
     ASSERT_TRUE(game.Start(options, errors)) << (errors.empty() ? "" : errors.front());
@@ -105,7 +105,7 @@ class DailyWorld : public ::testing::Test {
   }
 
   Clock clock;
-  core::GameRuntime game;
+  wiring::GameRuntime game;
   Api* api = nullptr;
   Xp* xp = nullptr;
   Ads* ads = nullptr;

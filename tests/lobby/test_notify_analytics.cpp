@@ -98,8 +98,8 @@ TEST(AnalyticsStartup, AFileThatCannotBeOpenedStopsTheEventsButNotTheGame) {
     if (level == util::LogLevel::Error) errors.push_back(line);
   });
   {
-    core::GameRuntime game;
-    core::RuntimeOptions options;
+    wiring::GameRuntime game;
+    wiring::RuntimeOptions options;
     options.dataDir = dir.string();
     std::vector<std::string> problems;
     ASSERT_TRUE(game.Start(options, problems));

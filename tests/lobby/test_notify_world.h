@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/game_runtime.h"
+#include "wiring/game_runtime.h"
 #include "core/player_data/player_data_manager.h"
 #include "platform/services/analytics.h"
 #include "platform/services/device.h"
@@ -39,7 +39,7 @@ inline void SignIn(core::PlayerDataManager& data) {
 
 // The analytics start-up opens its file on another thread; frames run until
 // the main thread has taken the outcome.
-inline bool WaitForAnalytics(core::GameRuntime& game) {
+inline bool WaitForAnalytics(wiring::GameRuntime& game) {
   for (int i = 0; i < 500 && !services::Analytics::Service().IsCollecting(); ++i) {
     game.Tick(1.0f / 60.0f);
     if (!services::Analytics::Service().IsCollecting()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -82,8 +82,8 @@ class NotifyWorld : public ::testing::Test {
     game.reset();
     services::Permission::Reset();
     services::PushService::Reset();
-    game = std::make_unique<core::GameRuntime>();
-    core::RuntimeOptions options;
+    game = std::make_unique<wiring::GameRuntime>();
+    wiring::RuntimeOptions options;
     options.seed = 7;
     options.dataDir = dir.string();
     std::vector<std::string> errors;
@@ -95,7 +95,7 @@ class NotifyWorld : public ::testing::Test {
 
   dailytest::Clock clock;
   std::filesystem::path dir;
-  std::unique_ptr<core::GameRuntime> game;
+  std::unique_ptr<wiring::GameRuntime> game;
   core::PlayerDataManager* data = nullptr;
 };
 

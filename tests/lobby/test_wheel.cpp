@@ -183,7 +183,7 @@ TEST(WheelScene, TheLoaderRefusesAWheelWithItsFixedResultOn) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("chiprow_wheel_scene_" + std::to_string(::getpid()));
   fs::remove_all(dir);
-  fs::copy(fs::path(core::ShippedAssetDir()) / "scene", dir, fs::copy_options::recursive);
+  fs::copy(fs::path(wiring::ShippedAssetDir()) / "scene", dir, fs::copy_options::recursive);
   std::stringstream text;
   text << std::ifstream(dir / "77_wheel.json").rdbuf();
   std::string scene = text.str();
@@ -192,8 +192,8 @@ TEST(WheelScene, TheLoaderRefusesAWheelWithItsFixedResultOn) {
   scene.replace(at, 17, "\"simulate\": true");
   std::ofstream(dir / "77_wheel.json") << scene;
 
-  core::GameRuntime game;
-  core::RuntimeOptions options;
+  wiring::GameRuntime game;
+  wiring::RuntimeOptions options;
   options.sceneDir = dir.string();
   std::vector<std::string> errors;
   EXPECT_FALSE(game.Start(options, errors));

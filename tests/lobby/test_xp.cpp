@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/game_runtime.h"
 #include "core/player_data/player_data_manager.h"
 #include "lobby/notify/analytics_manager.h"
 #include "lobby/progression/xp_handler.h"
@@ -15,6 +14,7 @@
 #include "online/rest/api_manager.h"
 #include "platform/engine/scene.h"
 #include "test_notify_world.h"
+#include "wiring/game_runtime.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ class Experience : public ::testing::Test {
   }
   std::string HeaderCoins() const { return lobby::UiManager::instance->allCoinTexts.front()->text; }
 
-  core::GameRuntime game;
+  wiring::GameRuntime game;
   Api* api = nullptr;
   XPHandler* xp = nullptr;
   core::PlayerDataManager* data = nullptr;

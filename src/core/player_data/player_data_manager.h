@@ -8,8 +8,8 @@
 
 #include "core/player_data/date_time.h"
 #include "core/player_data/lobby_class.h"
-#include "online/messages/game_initiate_data.h"
-#include "online/messages/user_detail.h"
+#include "core/records/game_initiate_data.h"
+#include "core/records/user_detail.h"
 #include "platform/engine/game_object.h"
 
 namespace core {
@@ -38,9 +38,9 @@ class PlayerDataManager : public engine::Component {
   }
 
   // Run-time state, not stored.
-  online::UserDetail userDetailData;  // the signed-in account record
+  UserDetail userDetailData;  // the signed-in account record
   bool isVersionUpToDate = false;
-  online::PlayerData opponentData;  // the opponent side of the match-start record
+  PlayerData opponentData;  // the opponent side of the match-start record
   std::string opponentName;
   int opponentLevel = 0;
   std::string opponentSprite;  // sprite name

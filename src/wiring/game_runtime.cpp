@@ -1,4 +1,4 @@
-#include "core/game_runtime.h"
+#include "wiring/game_runtime.h"
 
 #include <filesystem>
 #include <fstream>
@@ -6,7 +6,6 @@
 
 #include "cardmode/card_scene_rules.h"
 #include "core/feedback/notification_handler.h"
-#include "core/game_components.h"
 #include "lobby/screens/lobby_scene_rules.h"
 #include "online/server_link.h"
 #include "online/startup/splash_manager.h"
@@ -16,8 +15,9 @@
 #include "platform/ui/graphics.h"
 #include "platform/ui/input_router.h"
 #include "platform/util/log.h"
+#include "wiring/game_components.h"
 
-namespace core {
+namespace wiring {
 
 std::string ShippedAssetDir() {
   if (const char* env = std::getenv("CHIPROW_ASSETS")) return env;
@@ -112,7 +112,7 @@ bool GameRuntime::Start(const RuntimeOptions& options, std::vector<std::string>&
     dispatcher_.Drain();
     http_.Pump();
     // Told once, as soon as a toast can show it.
-    if (auto* toast = NotificationHandler::Instance; toast && prefs_.TakeFailureNotice()) {
+    if (auto* toast = core::NotificationHandler::Instance; toast && prefs_.TakeFailureNotice()) {
       toast->ShowToast(std::string(kPreferencesNotSavedToast));
     }
   });
@@ -151,4 +151,4 @@ bool GameRuntime::Tap(engine::GameObject* go) {
 
 bool GameRuntime::TapPath(const std::string& path) { return Tap(scene_->FindByPath(path)); }
 
-}  // namespace core
+}  // namespace wiring
