@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game_runtime.h"
+#include "wiring/game_runtime.h"
 #include "core/player_data/player_data_manager.h"
 #include "lobby/monetisation/iap_manager.h"
 #include "lobby/screens/coin_effects.h"
@@ -41,7 +41,7 @@ inline std::vector<unsigned char> StoreKey() {
 }
 
 // The shop page shown, ready for taps.
-inline void OpenShop(core::GameRuntime& game) {
+inline void OpenShop(wiring::GameRuntime& game) {
   auto* ui = lobby::UiManager::instance;
   ASSERT_TRUE(ui && ui->footerScript);
   ui->footerScript->GoToPanel(0);
@@ -49,7 +49,7 @@ inline void OpenShop(core::GameRuntime& game) {
 }
 
 // A tap on the sheet's answer (Pay, Decline, Disconnect, Cancel).
-inline void Answer(core::GameRuntime& game, const std::string& button) {
+inline void Answer(wiring::GameRuntime& game, const std::string& button) {
   ASSERT_TRUE(services::StoreSheet::instance && services::StoreSheet::instance->IsOpen()) << "no sheet for " << button;
   game.Advance(0.05f);  // laid out, as the player sees it
   ASSERT_TRUE(game.TapPath(kAnswers + button)) << button;

@@ -64,9 +64,9 @@ class Shop : public ::testing::Test {
 
   // Starts the shipped scene; with frames, lets the store connect first.
   void Boot(const std::string& dataDir = {}, bool connect = true) {
-    core::RuntimeOptions options;
+    wiring::RuntimeOptions options;
     options.dataDir = dataDir;
-    game = std::make_unique<core::GameRuntime>();
+    game = std::make_unique<wiring::GameRuntime>();
     std::vector<std::string> errors;
     ASSERT_TRUE(game->Start(options, errors)) << (errors.empty() ? "" : errors.front());
     api = Replace<Api>(game->scene(), online::ApiManager::instance);
@@ -95,7 +95,7 @@ class Shop : public ::testing::Test {
     ASSERT_TRUE(game->TapPath(button)) << button;
   }
 
-  std::unique_ptr<core::GameRuntime> game;
+  std::unique_ptr<wiring::GameRuntime> game;
   Api* api = nullptr;
   Ads* ads = nullptr;
   lobby::IAPManager* iap = nullptr;

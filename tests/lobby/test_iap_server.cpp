@@ -33,10 +33,10 @@ class ServerPurchases : public ::testing::Test {
     server = std::make_unique<testsupport::TestServerProcess>(args);
     guest = server->CreateGuest();
     server->Control("account", {{"userId", guest.userId}, {"coins", 500}});
-    core::RuntimeOptions options;
+    wiring::RuntimeOptions options;
     options.serverUrl = server->BaseUrl();
     std::vector<std::string> errors;
-    game = std::make_unique<core::GameRuntime>();
+    game = std::make_unique<wiring::GameRuntime>();
     ASSERT_TRUE(game->Start(options, errors)) << (errors.empty() ? "" : errors.front());
     data = core::PlayerDataManager::Instance;
     iap = lobby::IAPManager::instance;
@@ -67,7 +67,7 @@ class ServerPurchases : public ::testing::Test {
 
   std::unique_ptr<testsupport::TestServerProcess> server;
   testsupport::Guest guest;
-  std::unique_ptr<core::GameRuntime> game;
+  std::unique_ptr<wiring::GameRuntime> game;
   core::PlayerDataManager* data = nullptr;
   lobby::IAPManager* iap = nullptr;
   lobby::VFX_Coins* vfx = nullptr;
