@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/engine/scene.h"
+#include "platform/services/ads.h"
 #include "platform/util/log.h"
 
 namespace services {
@@ -369,6 +370,9 @@ void AppleSignIn::GetCredentialState(const std::string& userId,
   if (done) done(userId.empty() ? AppleCredentialState::NotFound : AppleCredentialState::Authorized, std::string());
 }
 
-void RegisterServiceComponents() { engine::ComponentRegistry::Global().Register<SignInSheet>(); }
+void RegisterServiceComponents() {
+  engine::ComponentRegistry::Global().Register<SignInSheet>();
+  RegisterAdComponents();
+}
 
 }  // namespace services
