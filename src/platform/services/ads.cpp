@@ -357,7 +357,7 @@ bool AdStage::IsBannerVisible() const {
 
 void AdStage::RefreshBanner() {
   if (auto* p = bannerPanel.get()) p->SetActive(IsBannerVisible());
-  if (auto* t = bannerText.get(); t && Sdk().banner) t->text = "Test banner  " + Sdk().banner->unitId();
+  if (auto* t = bannerText.get(); t && Sdk().banner) t->text = "Test ad  " + Sdk().banner->unitId();
 }
 
 void AdStage::RefreshFullScreen() {
