@@ -47,11 +47,10 @@ std::string AdmobAdManager::UnitFor(services::AdFormat format) const {
   const auto* front = MainAdManager::instance;
   const bool test = front && front->isTest;
   switch (format) {
-    case services::AdFormat::Banner: return test ? std::string(services::kTestBannerUnit) : bannerId;
-    case services::AdFormat::Interstitial:
-      return test ? std::string(services::kTestInterstitialUnit) : intersistialId;
-    case services::AdFormat::Rewarded: return test ? std::string(services::kTestRewardedUnit) : rewardId;
-    case services::AdFormat::AppOpen: return test ? std::string(services::kTestAppOpenUnit) : appOpenId;
+    case services::AdFormat::Banner: return test ? testBannerId : bannerId;
+    case services::AdFormat::Interstitial: return test ? testInterstitialId : intersistialId;
+    case services::AdFormat::Rewarded: return test ? testRewardId : rewardId;
+    case services::AdFormat::AppOpen: return test ? testAppOpenId : appOpenId;
   }
   return {};
 }

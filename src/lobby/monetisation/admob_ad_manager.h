@@ -19,6 +19,12 @@ struct DataAD;
 class AdmobAdManager : public engine::Component {
  public:
   const char* TypeName() const override { return "AdmobAdManager"; }
+  void Reflect(engine::Reflector& r) override {
+    r.Field("testBannerId", testBannerId);
+    r.Field("testInterstitialId", testInterstitialId);
+    r.Field("testRewardId", testRewardId);
+    r.Field("testAppOpenId", testAppOpenId);
+  }
   void Update() override;
   void OnApplicationPause(bool paused) override;
 
@@ -53,6 +59,11 @@ class AdmobAdManager : public engine::Component {
   std::string intersistialId;
   std::string rewardId;
   std::string appOpenId;
+  // The SDK's test units, loaded instead in test mode (scene configuration).
+  std::string testBannerId{services::kTestBannerUnit};
+  std::string testInterstitialId{services::kTestInterstitialUnit};
+  std::string testRewardId{services::kTestRewardedUnit};
+  std::string testAppOpenId{services::kTestAppOpenUnit};
   std::unique_ptr<services::BannerView> bannerView;
   std::shared_ptr<services::InterstitialAd> interstitialAd;
   std::shared_ptr<services::RewardedAd> rewardedAd;
