@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/feedback/notification_handler.h"
-#include "core/game_components.h"
+#include "wiring/game_components.h"
 #include "core/match/game_manager.h"
 #include "core/player_data/player_data_manager.h"
 #include "lobby/monetisation/admob_ad_manager.h"
@@ -85,7 +85,7 @@ class AdsWorld {
   AdsWorld() {
     // Instantiated templates need their component types.
     scene::RegisterPlatformComponents();
-    core::RegisterGameComponents();
+    wiring::RegisterGameComponents();
     services::AdStage::ResetState();
     // Quick videos keep the tests short; the rules do not depend on the length.
     services::AdStage::settings.rewardedSeconds = 1;

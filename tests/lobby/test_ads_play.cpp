@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game_runtime.h"
+#include "wiring/game_runtime.h"
 #include "core/match/game_manager.h"
 #include "core/player_data/player_data_manager.h"
 #include "lobby/monetisation/main_ad_manager.h"
@@ -30,7 +30,7 @@ class AdsInPlay : public ::testing::Test {
     services::AdStage::ResetState();
     guest = server.CreateGuest();
     ASSERT_TRUE(server.Control("ad-config", {{"set", {{"adPriority", 1}}}}).value("success", false));
-    core::RuntimeOptions options;
+    wiring::RuntimeOptions options;
     options.serverUrl = server.BaseUrl();
     std::vector<std::string> errors;
     ASSERT_TRUE(game.Start(options, errors)) << (errors.empty() ? "" : errors.front());
@@ -67,7 +67,7 @@ class AdsInPlay : public ::testing::Test {
 
   testsupport::TestServerProcess server;
   testsupport::Guest guest;
-  core::GameRuntime game;
+  wiring::GameRuntime game;
   core::PlayerDataManager* data = nullptr;
   lobby::UiManager* ui = nullptr;
   core::GameManager* match = nullptr;

@@ -14,6 +14,8 @@
 
 #include "platform/engine/scene.h"
 #include "platform/services/ads.h"
+#include "platform/services/local_notifications.h"
+#include "platform/services/system_ui.h"
 #include "platform/util/log.h"
 
 namespace services {
@@ -371,7 +373,10 @@ void AppleSignIn::GetCredentialState(const std::string& userId,
 }
 
 void RegisterServiceComponents() {
-  engine::ComponentRegistry::Global().Register<SignInSheet>();
+  auto& registry = engine::ComponentRegistry::Global();
+  registry.Register<SignInSheet>();
+  registry.Register<SystemUi>();
+  registry.Register<LocalNotificationService>();
   RegisterAdComponents();
 }
 
