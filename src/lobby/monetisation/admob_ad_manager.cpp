@@ -24,10 +24,16 @@ void SetTimeScale(engine::Scene& scene, float scale) { scene.time().timeScale = 
 
 }  // namespace
 
-void AdmobAdManager::Update() { mainThread_.Drain(); }
+void AdmobAdManager::Update() { mainThread_->Drain(); }
+
+std::function<void(std::function<void()>)> AdmobAdManager::Poster() const {
+  return [queue = std::weak_ptr<net::MainThreadDispatcher>(mainThread_)](std::function<void()> fn) {
+    if (auto live = queue.lock()) live->Post(std::move(fn));
+  };
+}
 
 std::function<void()> AdmobAdManager::OnMain(std::function<void()> fn) {
-  return [this, fn = std::move(fn)] { mainThread_.Post(fn); };
+  return [post = Poster(), fn = std::move(fn)] { post(fn); };
 }
 
 bool AdmobAdManager::ShowingAd() const {
@@ -70,12 +76,12 @@ void AdmobAdManager::RequestConsent() {
   util::LogInfo("ads: asking for consent");
   services::ConsentRequestParameters parameters;
   parameters.tagForUnderAgeOfConsent = false;
-  services::ConsentInformation::Update(parameters, [this](const services::AdError* error) {
+  services::ConsentInformation::Update(parameters, [this, post = Poster()](const services::AdError* error) {
     if (error) {
       services::AdError copy = *error;
-      mainThread_.Post([this, copy] { OnConsentInfoUpdated(&copy); });
+      post([this, copy] { OnConsentInfoUpdated(&copy); });
     } else {
-      mainThread_.Post([this] { OnConsentInfoUpdated(nullptr); });
+      post([this] { OnConsentInfoUpdated(nullptr); });
     }
   });
 }
@@ -95,10 +101,10 @@ void AdmobAdManager::OnConsentInfoUpdated(const services::AdError* error) {
 }
 
 void AdmobAdManager::LoadConsentForm() {
-  services::ConsentForm::Load([this](std::shared_ptr<services::ConsentForm> form, const services::AdError* error) {
+  services::ConsentForm::Load([this, post = Poster()](std::shared_ptr<services::ConsentForm> form, const services::AdError* error) {
     std::optional<services::AdError> copy;
     if (error) copy = *error;
-    mainThread_.Post([this, form, copy] { OnConsentFormLoaded(form, copy ? &*copy : nullptr); });
+    post([this, form, copy] { OnConsentFormLoaded(form, copy ? &*copy : nullptr); });
   });
 }
 
@@ -108,9 +114,9 @@ void AdmobAdManager::OnConsentFormLoaded(std::shared_ptr<services::ConsentForm> 
     return;
   }
   if (services::ConsentInformation::Status() == services::ConsentStatus::Required) {
-    form->Show([this](const services::AdError* dismissError) {
+    form->Show([this, post = Poster()](const services::AdError* dismissError) {
       std::string message = dismissError ? dismissError->message : std::string();
-      mainThread_.Post([this, message] {
+      post([this, message] {
         if (!message.empty()) util::LogError("ads: consent form: ", message);
         InitializeAds();
       });
@@ -187,17 +193,17 @@ void AdmobAdManager::LoadInterstitial() {
   interstitialAd.reset();
   util::LogInfo("ads: loading an interstitial");
   services::InterstitialAd::Load(UnitFor(services::AdFormat::Interstitial),
-                                 [this](std::shared_ptr<services::InterstitialAd> ad, const services::AdError* error) {
+                                 [this, post = Poster()](std::shared_ptr<services::InterstitialAd> ad, const services::AdError* error) {
                                    std::string message = error ? error->message : std::string();
-                                   mainThread_.Post([this, ad, message] {
+                                   post([this, ad, message] {
                                      if (!ad) {
                                        util::LogWarning("ads: interstitial failed to load: ", message);
                                        return;
                                      }
                                      interstitialAd = ad;
                                      ad->OnAdFullScreenContentClosed = OnMain([this] { OnInterstitialClosed(); });
-                                     ad->OnAdFullScreenContentFailed = [this](const services::AdError& e) {
-                                       mainThread_.Post([this, m = e.message] {
+                                     ad->OnAdFullScreenContentFailed = [this, post = Poster()](const services::AdError& e) {
+                                       post([this, m = e.message] {
                                          SetTimeScale(scene(), 1);
                                          util::LogWarning("ads: interstitial failed to show: ", m);
                                        });
@@ -245,9 +251,9 @@ void AdmobAdManager::LoadRewardVideo() {
   rewardedAd.reset();
   util::LogInfo("ads: loading a rewarded video");
   services::RewardedAd::Load(UnitFor(services::AdFormat::Rewarded),
-                             [this](std::shared_ptr<services::RewardedAd> ad, const services::AdError* error) {
+                             [this, post = Poster()](std::shared_ptr<services::RewardedAd> ad, const services::AdError* error) {
                                std::string message = error ? error->message : std::string();
-                               mainThread_.Post([this, ad, message] {
+                               post([this, ad, message] {
                                  if (!ad) {
                                    util::LogWarning("ads: rewarded video failed to load: ", message);
                                    return;
@@ -257,8 +263,8 @@ void AdmobAdManager::LoadRewardVideo() {
                                    SetTimeScale(scene(), 1);
                                    util::LogInfo("ads: rewarded video closed");
                                  });
-                                 ad->OnAdFullScreenContentFailed = [this](const services::AdError& e) {
-                                   mainThread_.Post([this, m = e.message] {
+                                 ad->OnAdFullScreenContentFailed = [this, post = Poster()](const services::AdError& e) {
+                                   post([this, m = e.message] {
                                      SetTimeScale(scene(), 1);
                                      util::LogWarning("ads: rewarded video failed to show: ", m);
                                    });
@@ -280,8 +286,8 @@ void AdmobAdManager::ShowRewarded(const std::string& placement, std::function<vo
     rewardedCallback_ = std::move(callback);
     const long long show = ++rewardedShow_;
     // The SDK pays from its own thread.
-    rewardedAd->Show([this, show](const services::AdReward& reward) {
-      mainThread_.Post([this, show, reward] {
+    rewardedAd->Show([this, show, post = Poster()](const services::AdReward& reward) {
+      post([this, show, reward] {
         if (show != rewardedShow_ || rewardedPaid_ == show) {
           util::LogWarning("ads: a second reward for one video, not paid");
           return;
@@ -378,9 +384,9 @@ void AdmobAdManager::LoadAppOpenAd() {
   appOpenAd.reset();
   util::LogInfo("ads: loading an app-open advertisement");
   services::AppOpenAd::Load(UnitFor(services::AdFormat::AppOpen),
-                            [this](std::shared_ptr<services::AppOpenAd> ad, const services::AdError* error) {
+                            [this, post = Poster()](std::shared_ptr<services::AppOpenAd> ad, const services::AdError* error) {
                               std::string message = error ? error->message : std::string();
-                              mainThread_.Post([this, ad, message] {
+                              post([this, ad, message] {
                                 if (!ad) {
                                   util::LogWarning("ads: app-open failed to load: ", message);
                                   return;
@@ -396,8 +402,8 @@ void AdmobAdManager::LoadAppOpenAd() {
                                   appOpenAd.reset();
                                   Invoke("LoadAppOpenAd", 0.5, [this] { LoadAppOpenAd(); });
                                 });
-                                ad->OnAdFullScreenContentFailed = [this](const services::AdError& e) {
-                                  mainThread_.Post([this, m = e.message] {
+                                ad->OnAdFullScreenContentFailed = [this, post = Poster()](const services::AdError& e) {
+                                  post([this, m = e.message] {
                                     util::LogWarning("ads: app-open failed to show: ", m);
                                     appOpenAd.reset();
                                   });

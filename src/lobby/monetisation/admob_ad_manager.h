@@ -79,7 +79,10 @@ class AdmobAdManager : public engine::Component {
   bool ShowingAd() const;
   void SetShowingAd(bool on);
   void SetAdShowingOnSocket();
-  // Runs fn on the main thread, in the order the events were raised.
+  // Hands work to this component's main-thread queue, from any thread; the
+  // work runs in its Update, so nothing reaches a component already gone.
+  std::function<void(std::function<void()>)> Poster() const;
+  // fn on the main thread, in the order the events were raised.
   std::function<void()> OnMain(std::function<void()> fn);
   void OnConsentInfoUpdated(const services::AdError* error);
   void LoadConsentForm();
@@ -92,7 +95,7 @@ class AdmobAdManager : public engine::Component {
   void StartRewardedReload();
   engine::Routine ReloadRoutine(bool interstitial);
 
-  net::MainThreadDispatcher mainThread_;
+  std::shared_ptr<net::MainThreadDispatcher> mainThread_ = std::make_shared<net::MainThreadDispatcher>();
   // Which show a reward belongs to: one rewarded video pays at most once.
   long long rewardedShow_ = 0;
   long long rewardedPaid_ = 0;

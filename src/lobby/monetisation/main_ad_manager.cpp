@@ -77,11 +77,14 @@ engine::Routine MainAdManager::AdConfigRequestRoutine() {
     co_return;
   }
   // A reply of a fetch this one replaced is dropped.
-  api->GetText(ConfigAddress(), [this, request](bool ok, const std::string& text) {
-    if (request != configRequest_) return;
-    configOk_ = ok;
-    configText_ = text;
-    configReplied_ = true;
+  engine::Ref<MainAdManager> self;
+  self = this;
+  api->GetText(ConfigAddress(), [self, request](bool ok, const std::string& text) {
+    MainAdManager* front = self.get();
+    if (!front || request != front->configRequest_) return;
+    front->configOk_ = ok;
+    front->configText_ = text;
+    front->configReplied_ = true;
   });
   co_await engine::WaitUntil([this] { return configReplied_; });
   if (!configOk_ || configText_.empty()) {
