@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "lobby/monetisation/main_ad_manager.h"
 #include "platform/services/ads.h"
 #include "screen_shots.h"
 
@@ -81,6 +82,15 @@ TEST_P(AdScreens, ARewardedVideoCountsDownToItsReward) {
   EXPECT_TRUE(rewarded);
   ExpectTexts({"Reward earned!", "Close"});
   Shoot("ad_rewarded_done");
+}
+
+TEST_P(AdScreens, AConfigurationThatRemovesTheAppCoversTheGameWithTheStorePopup) {
+  auto* ads = lobby::MainAdManager::instance;
+  ASSERT_NE(ads, nullptr);
+  ads->ApplyFetchedConfig(R"({"adPriority":2,"isAppRemoved":true,"newStoreUrl":"https://store.example/new"})");
+  game.Advance(0.3f);
+  ExpectTexts({"New Store Page", "Download"});
+  Shoot("ad_app_removed");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, AdScreens,
