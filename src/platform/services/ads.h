@@ -87,7 +87,6 @@ class BannerView {
   void Show();
   void Hide();
   void Destroy();
-  bool IsVisible() const { return visible_; }
   bool IsLoaded() const { return loaded_; }
   const std::string& unitId() const { return unitId_; }
 
@@ -111,7 +110,6 @@ class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
   // Loaded, not shown yet, not destroyed.
   bool CanShowAd() const { return !shown_ && !destroyed_; }
   void Destroy();
-  bool IsDestroyed() const { return destroyed_; }
   AdFormat format() const { return format_; }
   const std::string& unitId() const { return unitId_; }
 
@@ -162,7 +160,7 @@ class AppOpenAd final : public FullScreenAd {
   void Show() { ShowPanel(); }
 };
 
-// What the stand-in does; tests and the command line may change it.
+// What the stand-in does; tests change it.
 struct AdStandInSettings {
   double loadSeconds = 0.3;        // real time until a load answers
   double closeAfterSeconds = 3;    // interstitial and app-open: the close button after this
@@ -207,8 +205,6 @@ class AdStage : public engine::Component {
   bool IsConsentFormShowing() const;
   // The full-screen advertisement on screen, or none.
   FullScreenAd* Showing() const { return showing_.get(); }
-  // Seconds the showing advertisement has been up (real time).
-  double ShowingFor() const { return showingFor_; }
   bool CanClose() const;
   bool IsBannerVisible() const;
   // Loads asked for so far, by format.
