@@ -297,7 +297,10 @@ void CardGameManager::RestoreAfterReconnect(const online::ReconnectData& data) {
   // 4-7. Banners away, an empty board and hand.
   ShowConnectionBanner(true, false, false);
   ShowConnectionBanner(false, false, false);
-  board->gameObject()->SetActive(true);
+  if (!board->gameObject()->activeSelf()) {
+    board->gameObject()->SetActive(true);
+    match->events.Emit(core::BoardRestoredEvent{GameType::Cards});
+  }
   board->ResetBoard();
   // The chips just destroyed must not be taken for the newest one or a cell's chip.
   match->lastPutPuck = nullptr;

@@ -237,7 +237,10 @@ void DiceGameManager::RestoreAfterReconnect(const online::ReconnectData& data) {
   StopCoroutine(layoutRoutine_);
   layoutRoutine_ = StartCoroutine(RestoreDiceLayout());
   if (auto* popup = core::CommenPopup::Instance) popup->HidePopup();
-  diceBoard->gameObject()->SetActive(true);
+  if (!diceBoard->gameObject()->activeSelf()) {
+    diceBoard->gameObject()->SetActive(true);
+    match->events.Emit(core::BoardRestoredEvent{GameType::Dice});
+  }
 
   // 4.
   diceBoard->ResetBoard();

@@ -7,6 +7,7 @@
 #include "lobby/screens/ui_manager.h"
 #include "lobby/screens/update_lobby_script.h"
 #include "lobby/monetisation/ad_match_reports.h"
+#include "lobby/monetisation/admob_ad_manager.h"
 #include "lobby/monetisation/iap_manager.h"
 #include "lobby/monetisation/main_ad_manager.h"
 #include "lobby/progression/challenge_match_reports.h"
@@ -32,6 +33,7 @@ void RegisterLobbyComponents() {
   r.Register<UpdateLobbyScript>();
   r.Register<ScaleToFit>();
   r.Register<MainAdManager>();
+  r.Register<AdmobAdManager>();
   r.Register<AdMatchReports>();
   r.Register<DailyChallangeManager>();
   r.Register<ChallengeMatchReports>();

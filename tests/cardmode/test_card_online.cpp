@@ -18,6 +18,7 @@
 #include "platform/engine/sprite_renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/util/json_util.h"
+#include "support/recording_fakes.h"
 
 namespace {
 
@@ -349,6 +350,18 @@ TEST(CardReconnect, TheTimeLeftIsSplitIntoBothClocks) {
   w.cards->RestoreAfterReconnect(Reconnect("me", 70000));
   EXPECT_FLOAT_EQ(w.match->dummyTime, 10);
   EXPECT_FLOAT_EQ(w.match->bufferTime, 60);
+}
+
+TEST(CardReconnect, ABoardThatWasPutAwayComesBackWithTheBanner) {
+  for (const bool boardShown : {true, false}) {
+    SCOPED_TRACE(boardShown ? "board shown" : "board put away");
+    OnlineCards w;
+    auto* ads = w.scene->CreateObject("Ads")->AddComponent<fakes::Ads>();
+    w.cards->board->gameObject()->SetActive(boardShown);
+    w.cards->RestoreAfterReconnect(Reconnect("me", 60000));
+    EXPECT_TRUE(w.cards->board->gameObject()->activeSelf());
+    EXPECT_EQ(ads->banners, boardShown ? 0 : 1);
+  }
 }
 
 TEST(CardReconnect, BeforeTheFirstMoveThePileIsWhatNoStartingHandHolds) {

@@ -210,6 +210,18 @@ TEST(DiceReconnect, TheClocksComeFromTheTimeLeft) {
   }
 }
 
+TEST(DiceReconnect, ABoardThatWasPutAwayComesBackWithTheBanner) {
+  for (const bool boardShown : {true, false}) {
+    SCOPED_TRACE(boardShown ? "board shown" : "board put away");
+    DiceWorld w;
+    w.dice->diceBoard->gameObject()->SetActive(boardShown);
+    const int before = w.ads->banners;
+    w.dice->RestoreAfterReconnect(Reconnect("them", 60000));
+    EXPECT_TRUE(w.dice->diceBoard->gameObject()->activeSelf());
+    EXPECT_EQ(w.ads->banners - before, boardShown ? 0 : 1);
+  }
+}
+
 TEST(DiceReconnect, ARestoreDuringTheRollOffEndsIt) {
   DiceWorld w;
   w.StartOnline(true, false);

@@ -18,7 +18,7 @@ namespace {
 void Usage() {
   std::cerr << "usage: chiprow_testserver [--port N] [--paths FILE] [--ping-interval-ms N] [--signin-key FILE]\n"
                "                          [--store-key FILE] [--data-dir DIR] [--version-mode MODE]\n"
-               "                          [--tls-cert FILE --tls-key FILE]\n"
+               "                          [--tls-cert FILE --tls-key FILE] [--ads]\n"
                "  --port N              port on 127.0.0.1, 0 (default) for any free one\n"
                "  --paths FILE          JSON object of REST operation name -> path\n"
                "  --ping-interval-ms N  time between the server's socket pings (default 2000)\n"
@@ -29,7 +29,8 @@ void Usage() {
                "  --data-dir DIR        keep accounts and tokens in DIR/testserver.sqlite (default: memory only)\n"
                "  --version-mode MODE   version reply: ok (default), refused, maintenance, 408, 500 or hang\n"
                "  --tls-cert FILE       PEM certificate chain; with --tls-key the port also serves https and wss\n"
-               "  --tls-key FILE        PEM private key of the certificate\n";
+               "  --tls-key FILE        PEM private key of the certificate\n"
+               "  --ads                 the advertising configuration starts with advertising on\n";
 }
 
 }  // namespace
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
         options.tlsCertFile = argv[++i];
       } else if (arg == "--tls-key" && hasValue) {
         options.tlsKeyFile = argv[++i];
+      } else if (arg == "--ads") {
+        options.adsOn = true;
       } else if (arg == "--help" || arg == "-h") {
         Usage();
         return EXIT_SUCCESS;

@@ -1,5 +1,7 @@
 #include "server.h"
 
+#include "ad_config.h"
+
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -21,6 +23,7 @@
 #include <type_traits>
 
 #include "accounts.h"
+#include "ad_config.h"
 #include "database.h"
 #include "match_hub.h"
 #include "protocol.h"
@@ -172,6 +175,7 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
                  this->options.dataDir.empty() ? nullptr : std::make_unique<Database>(this->options.dataDir)),
         versionMode(this->options.versionMode),
         social(accounts),
+        adConfig(this->options.adsOn),
         hub(accounts, social, [this](const std::string& userId, const json& message) { SendTo(userId, message.dump()); }) {
     if (this->options.paths.empty()) this->options.paths = DefaultPaths();
     accounts.SetStoreKey(this->options.storeKey);
@@ -226,6 +230,7 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
   // Requests held unanswered by the hanging version mode, until a reset.
   std::vector<Responder> held;
   Social social;
+  AdConfig adConfig;
   MatchHub hub;
   std::map<std::string, std::shared_ptr<WsSession>> sockets;  // user id -> current socket
   std::map<std::string, Script> scripts;                      // by path
@@ -550,6 +555,17 @@ void Server::Impl::HandleHttp(Request request, Responder respond) {
     });
     return;
   }
+  if (path == kAdConfigPath) {
+    if (request.method() != http::verb::get) {
+      return respond(Refusal(request, http::status::method_not_allowed, "the configuration is fetched by GET"));
+    }
+    Response response{http::status::ok, request.version()};
+    response.set(http::field::content_type, "application/json");
+    response.keep_alive(request.keep_alive());
+    response.body() = adConfig.Text();
+    response.prepare_payload();
+    return respond(std::move(response));
+  }
   HandleRest(request, path, respond);
 }
 
@@ -719,6 +735,7 @@ json Server::Impl::HandleControl(const std::string& path, const json& body) {
   if (path == "/control/requests") {
     return {{"success", true}, {"last", lastRequest}, {"counts", requestCounts}};
   }
+  if (path == "/control/ad-config") return adConfig.Control(body);
   if (path == "/control/reset") {
     Reset();
     return ok;
@@ -777,6 +794,7 @@ void Server::Impl::Reset() {
   scripts.clear();
   lastRequest = json::object();
   requestCounts.clear();
+  adConfig.Reset();
   silencePings = false;
   refuseUpgrade = false;
   versionMode = options.versionMode;

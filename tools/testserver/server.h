@@ -31,6 +31,8 @@ struct ServerOptions {
   // when they cannot be loaded.
   std::string tlsCertFile;
   std::string tlsKeyFile;
+  // The advertising configuration starts with advertising on (test units).
+  bool adsOn = false;
 };
 
 // The version reply modes: "ok", "refused", "maintenance", "408", "500" and

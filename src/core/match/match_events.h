@@ -129,6 +129,12 @@ struct MatchEndedEvent {
   GameStatus result = GameStatus::START;
 };
 
+// A reconnect brought a match back onto a board that had been put away.
+struct BoardRestoredEvent {
+  static constexpr std::array kOrder{MatchListener::Ads};
+  GameType gameType = GameType::None;
+};
+
 // The tutorial's tip over the dice roll-off was closed; the roll-off goes on.
 struct RollOffTipClosedEvent {
   static constexpr std::array kOrder{MatchListener::DiceRollOff};

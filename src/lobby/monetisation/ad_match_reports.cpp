@@ -11,6 +11,9 @@ void AdMatchReports::Awake() {
   matchEvents_.Add<core::MatchStartedEvent>(core::MatchListener::Ads, [](const auto&) {
     if (auto* ads = MainAdManager::instance) ads->ShowBanner();
   });
+  matchEvents_.Add<core::BoardRestoredEvent>(core::MatchListener::Ads, [](const auto&) {
+    if (auto* ads = MainAdManager::instance) ads->ShowBanner();
+  });
 }
 
 void AdMatchReports::OnDestroy() { matchEvents_.Clear(); }

@@ -1,5 +1,6 @@
 #pragma once
-// Ads around a match: made ready when a match is made, the banner once it starts.
+// Ads around a match: made ready when a match is made, the banner once it
+// starts or a reconnect brings its board back.
 #include "core/match/match_events.h"
 #include "platform/engine/game_object.h"
 

@@ -20,9 +20,6 @@ namespace lobby {
 namespace {
 
 constexpr int kVideoCoins = 100;
-// The rewarded video of the shop's free-coins button; the advertising front
-// pays GrantVideoCoins for it.
-constexpr std::string_view kShopVideo = "shopVideoCoins";
 
 void Toast(std::string_view text) {
   if (auto* toasts = core::NotificationHandler::Instance) toasts->ShowToast(std::string(text));
@@ -198,7 +195,7 @@ void IAPManager::BuyNoAds() { BuyPack(6, productIdNoAds); }
 
 void IAPManager::WatchVideo100Coins() {
   Click();
-  if (auto* ads = MainAdManager::instance) ads->ShowRewardedVideo(std::string(kShopVideo));
+  if (auto* ads = MainAdManager::instance) ads->ShowRewardedVideo(std::string(kShopVideoPlacement));
 }
 
 int IAPManager::CoinsOf(std::string_view productId) const {

@@ -163,7 +163,7 @@ class DailyChallengeItemView : public engine::Component {
   // second video reward or a twin row of the same type is refused.
   void ClaimReward();
   void Claim2XClick();
-  void ClaimDoubleReward();
+  virtual void ClaimDoubleReward();
 
   ChallangeData data;
   bool isCompleted = false;

@@ -60,7 +60,7 @@ class DailyRewardManager : public engine::Component {
   // Each pays once per offer: a second tap or video reward is refused.
   void OnClaimClick();
   void Claim2XClick();
-  void ClaimAfterVideo();
+  virtual void ClaimAfterVideo();
 
   std::vector<DailyRewardItem> allRewards;
   engine::Ref<engine::GameObject> dailyRewardScreen;

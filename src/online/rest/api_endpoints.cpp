@@ -113,6 +113,27 @@ void ApiEndpoints::RequestFriendStatus(const std::string& opponentId, std::funct
            });
 }
 
+void ApiEndpoints::GetText(const std::string& url, std::function<void(bool, const std::string&)> callback) {
+  if (!http_) {
+    Invoke("NoHttpClient", 0, [callback = std::move(callback)] {
+      if (callback) callback(false, "no HTTP client");
+    });
+    return;
+  }
+  net::HttpRequest request;
+  request.method = "GET";
+  request.url = url;
+  request.timeoutSeconds = requestTimeoutSeconds;
+  auto id = std::make_shared<int>(0);
+  request.callback = [this, id, callback = std::move(callback)](const net::HttpResult& result) {
+    inFlight_.erase(*id);
+    const bool ok = result.kind == net::HttpResultKind::Success;
+    if (callback) callback(ok, ok ? result.body : result.error.empty() ? "status " + std::to_string(result.status) : result.error);
+  };
+  *id = http_->Send(std::move(request));
+  inFlight_.insert(*id);
+}
+
 void ShowToastText(std::string_view text) {
   if (auto* toast = core::NotificationHandler::Instance) toast->ShowToast(std::string(text));
 }

@@ -89,6 +89,11 @@ class ApiEndpoints : public engine::Component, public core::MatchServer {
   // Posts the opponent's id to friendStatusUrl, with the token and no loader.
   void RequestFriendStatus(const std::string& opponentId, std::function<void(bool show)> onChecked) override;
 
+  // Fetches a document by GET, without the access token (it may come from
+  // another host), and reports once, later, on the main thread: (true, text)
+  // on success, else (false, the reason). Nothing is retried.
+  virtual void GetText(const std::string& url, std::function<void(bool success, const std::string& text)> callback);
+
   // The transport; the app's runtime (or a test) sets it once it exists.
   void SetHttpClient(net::HttpClient* client) { http_ = client; }
 

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/engine/scene.h"
+#include "platform/services/ads.h"
 #include "platform/services/local_notifications.h"
 #include "platform/services/system_ui.h"
 #include "platform/util/log.h"
@@ -376,6 +377,7 @@ void RegisterServiceComponents() {
   registry.Register<SignInSheet>();
   registry.Register<SystemUi>();
   registry.Register<LocalNotificationService>();
+  RegisterAdComponents();
 }
 
 }  // namespace services
