@@ -55,9 +55,6 @@ Effect EffectOf(const engine::Animator* a) {
 
 class Walker {
  public:
-  Walker()
-      : visit_([this](engine::GameObject& go, uint32_t order, const ui::WorldPlace& place) { Visit(go, order, place); }) {}
-
   void Build(engine::Scene& scene, DrawList& list) {
     scene_ = &scene;
     camera_ = scene.mainCamera();
@@ -65,7 +62,8 @@ class Walker {
     list.height = scene.screenHeight;
     if (camera_) list.clear = ToRgba(camera_->backgroundColor, 1);
     world_.clear();
-    ui_.Collect(scene, visit_);
+    ui_.Collect(scene, camera_ != nullptr);
+    for (const auto& w : ui_.worldObjects()) Visit(*w.object, w.sceneOrder, w.place);
     SortWorld();
 
     DrawSink sink(list);
@@ -111,7 +109,6 @@ class Walker {
   }
 
   void Visit(engine::GameObject& go, uint32_t order, const ui::WorldPlace& place) {
-    if (!camera_) return;
     const auto& comps = go.components();
     const size_t first = world_.size();
     const engine::Animator* animator = nullptr;
@@ -149,6 +146,10 @@ class Walker {
 
   // By key; items arrive in scene order, and a bucket per distinct key keeps it.
   void SortWorld() {
+    if (std::is_sorted(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) { return a.key < b.key; })) {
+      sorted_.swap(world_);
+      return;
+    }
     keys_.clear();
     for (WorldItem& it : world_) {
       size_t k = 0;
@@ -233,7 +234,6 @@ class Walker {
   }
 
   ui::GraphicCollector ui_;
-  ui::GraphicCollector::Visitor visit_;
   Kinds kinds_;
   engine::Scene* scene_ = nullptr;
   const engine::Camera* camera_ = nullptr;

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/engine/animator.h"
 #include "platform/engine/audio_source.h"
@@ -62,14 +61,22 @@ engine::GameObject* ResolvePath(engine::Scene& scene, engine::GameObject* owner,
 namespace {
 
 bool ReadFile(const fs::path& p, json& out, std::vector<std::string>& errors) {
-  std::ifstream in(p);
+  std::ifstream in(p, std::ios::binary);
   if (!in) {
     errors.push_back(p.string() + ": cannot be read");
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  out = json::parse(ss.str(), nullptr, false, true);
+  // Read whole into one buffer: the parser is fastest over contiguous text.
+  std::string text;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0) {
+    text.resize(static_cast<size_t>(size));
+    in.read(text.data(), size);
+    text.resize(static_cast<size_t>(in.gcount()));
+  }
+  out = json::parse(text, nullptr, false, true);
   if (out.is_discarded()) {
     errors.push_back(p.string() + ": not valid JSON");
     return false;
@@ -82,14 +89,17 @@ const std::vector<std::string> kObjectKeys = {"name", "active", "layer", "tag", 
 }  // namespace
 
 engine::GameObject* SceneLoader::BuildObject(engine::Scene& scene, const json& spec, engine::GameObject* parent,
-                                             const std::string& file, std::vector<std::string>& errors) {
+                                             const std::string& file, std::vector<std::string>& errors,
+                                             const std::string* givenName) {
   if (!spec.is_object()) {
     errors.push_back(file + ": an object must be a JSON object");
     return nullptr;
   }
   const auto named = spec.find("name");
-  const bool nameIsText = named == spec.end() || named->is_string();
-  const std::string name = named != spec.end() && named->is_string() ? named->get<std::string>() : "GameObject";
+  const bool nameIsText = givenName || named == spec.end() || named->is_string();
+  const std::string name = givenName                                   ? *givenName
+                           : named != spec.end() && named->is_string() ? named->get<std::string>()
+                                                                       : "GameObject";
   engine::GameObject* go = scene.CreateObject(name, parent);
   const std::string where = file + ": " + go->Path();
   if (!nameIsText) errors.push_back(where + ": name must be a text");
@@ -138,17 +148,16 @@ engine::GameObject* SceneLoader::BuildObject(engine::Scene& scene, const json& s
         errors.push_back(where + ": unknown component type '" + type + "'");
         continue;
       }
-      json fields = c;
-      fields.erase("type");
-      if (fields.contains("enabled")) {
-        if (fields["enabled"].is_boolean())
-          comp->SetEnabled(fields["enabled"].get<bool>());
+      if (const auto enabled = c.find("enabled"); enabled != c.end()) {
+        if (enabled->is_boolean())
+          comp->SetEnabled(enabled->get<bool>());
         else
           errors.push_back(where + " [" + type + "]: enabled must be true or false");
-        fields.erase("enabled");
       }
       std::vector<engine::PendingRef> refs;
-      engine::JsonFieldReader reader(fields, where + " [" + type + "]", &errors, &refs);
+      engine::JsonFieldReader reader(c, where + " [" + type + "]", &errors, &refs);
+      reader.Consumed("type");
+      reader.Consumed("enabled");
       comp->Reflect(reader);
       reader.Finish();
       for (auto& r : refs) pending_.push_back({std::move(r), go});
@@ -196,11 +205,8 @@ bool SceneLoader::LoadDocuments(engine::Scene& scene, const std::vector<std::pai
                                 std::vector<std::string>& errors) {
   const size_t before = errors.size();
   scene.BeginBatch();
-  for (auto& [name, doc] : prefabs) {
-    json spec = doc;
-    if (spec.is_object()) spec["name"] = name;
-    BuildObject(scene, spec, scene.PrefabRoot(), "prefab " + name, errors);
-  }
+  // A prefab is named after its file, whatever its "name" says.
+  for (auto& [name, doc] : prefabs) BuildObject(scene, doc, scene.PrefabRoot(), "prefab " + name, errors, &name);
   for (auto& [file, doc] : files) {
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
       errors.push_back(file + ": a scene file needs an \"objects\" array");

@@ -197,20 +197,26 @@ class GraphicCollector {
     uint32_t sceneOrder = 0;  // of the canvas that opened it
     size_t begin = 0, end = 0;  // range in graphics()
   };
-  // visit, when set, sees every active object that carries a world
-  // drawable (a sprite renderer, a text mesh, a particle system), in scene
-  // order, with its place in that order (the numbering Block::sceneOrder
-  // uses) and in the world.
-  using Visitor = std::function<void(engine::GameObject&, uint32_t sceneOrder, const WorldPlace&)>;
-  void Collect(engine::Scene& scene, const Visitor& visit = {});
+  // An active object that carries a world drawable (a sprite renderer, a
+  // text mesh, a particle system), with its place in scene order (the
+  // numbering Block::sceneOrder uses) and in the world.
+  struct WorldObject {
+    engine::GameObject* object;
+    uint32_t sceneOrder;
+    WorldPlace place;
+  };
+  // withWorld also lists the world objects, in scene order, for the drawing
+  // walk; input needs only the graphics.
+  void Collect(engine::Scene& scene, bool withWorld = false);
   const std::vector<GraphicEntry>& graphics() const { return sorted_; }
   const std::vector<Block>& blocks() const { return sortedBlocks_; }
+  const std::vector<WorldObject>& worldObjects() const { return world_; }
 
  private:
   struct State;
   void Walk(engine::GameObject& go, const State& parent);
 
-  const Visitor* visit_ = nullptr;
+  bool withWorld_ = false;
   uint32_t order_ = 0;
   Vec2 canvasSize_;
   std::vector<Graphic*> found_;
@@ -220,6 +226,7 @@ class GraphicCollector {
   std::vector<uint32_t> rank_;
   std::vector<Block> sortedBlocks_;
   std::vector<GraphicEntry> sorted_;
+  std::vector<WorldObject> world_;
 };
 
 // Every active graphic in drawing order, with its canvas.
