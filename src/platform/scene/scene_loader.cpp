@@ -84,6 +84,10 @@ bool ReadFile(const fs::path& p, json& out, std::vector<std::string>& errors) {
   return true;
 }
 
+// Both arms of a choice between a list and this are references, so the
+// list is read in place, never copied with every object below it.
+const json kNoItems = json::array();
+
 const std::vector<std::string> kObjectKeys = {"name", "active", "layer", "tag", "transform", "rect", "components", "children"};
 
 }  // namespace
@@ -137,7 +141,7 @@ engine::GameObject* SceneLoader::BuildObject(engine::Scene& scene, const json& s
   if (spec.contains("components")) {
     const json& comps = spec["components"];
     if (!comps.is_array()) errors.push_back(where + ": components must be an array");
-    for (const json& c : comps.is_array() ? comps : json::array()) {
+    for (const json& c : comps.is_array() ? comps : kNoItems) {
       if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
         errors.push_back(where + ": a component needs a \"type\"");
         continue;
@@ -166,7 +170,7 @@ engine::GameObject* SceneLoader::BuildObject(engine::Scene& scene, const json& s
   if (spec.contains("children")) {
     const json& kids = spec["children"];
     if (!kids.is_array()) errors.push_back(where + ": children must be an array");
-    for (const json& k : kids.is_array() ? kids : json::array()) BuildObject(scene, k, go, file, errors);
+    for (const json& k : kids.is_array() ? kids : kNoItems) BuildObject(scene, k, go, file, errors);
   }
   if (spec.contains("active")) {
     if (spec["active"].is_boolean())
