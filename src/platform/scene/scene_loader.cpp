@@ -1,9 +1,13 @@
 #include "platform/scene/scene_loader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <system_error>
+#include <thread>
 
 #include "platform/engine/animator.h"
 #include "platform/engine/audio_source.h"
@@ -82,6 +86,48 @@ bool ReadFile(const fs::path& p, json& out, std::vector<std::string>& errors) {
     return false;
   }
   return true;
+}
+
+struct Parsed {
+  json doc;
+  std::vector<std::string> errors;
+  bool ok = false;
+};
+
+// Parsing is most of a load, and every file parses on its own: a few
+// threads share the files, the largest first. The results keep the order of
+// paths, so the documents and their messages come out as from one thread.
+std::vector<Parsed> ParseAll(const std::vector<const fs::path*>& paths) {
+  std::vector<Parsed> parsed(paths.size());
+  std::vector<std::pair<std::uintmax_t, size_t>> bySize;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(*paths[i], ec);
+    bySize.emplace_back(ec ? 0 : size, i);
+  }
+  std::sort(bySize.begin(), bySize.end(), std::greater<>());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t k; (k = next.fetch_add(1)) < bySize.size();) {
+      Parsed& p = parsed[bySize[k].second];
+      p.ok = ReadFile(*paths[bySize[k].second], p.doc, p.errors);
+    }
+  };
+  constexpr unsigned kMaxThreads = 4;
+  const size_t helpers =
+      std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), kMaxThreads, paths.size()});
+  {
+    std::vector<std::jthread> threads;
+    for (size_t t = 1; t < helpers; ++t) {
+      try {
+        threads.emplace_back(work);
+      } catch (const std::system_error&) {
+        break;  // fewer threads share the files
+      }
+    }
+    work();
+  }
+  return parsed;
 }
 
 // Both arms of a choice between a list and this are references, so the
@@ -255,14 +301,20 @@ bool SceneLoader::LoadDirectory(engine::Scene& scene, const std::string& dir, st
     std::sort(out.begin(), out.end());
     return out;
   };
+  const std::vector<fs::path> prefabPaths = listJson(fs::path(dir) / "prefabs");
+  const std::vector<fs::path> filePaths = listJson(dir);
+  std::vector<const fs::path*> paths;
+  for (const auto* list : {&prefabPaths, &filePaths})
+    for (const fs::path& p : *list) paths.push_back(&p);
+  std::vector<Parsed> parsed = ParseAll(paths);
   std::vector<std::pair<std::string, json>> prefabs, files;
-  for (auto& p : listJson(fs::path(dir) / "prefabs")) {
-    json doc;
-    if (ReadFile(p, doc, errors)) prefabs.emplace_back(p.stem().string(), std::move(doc));
-  }
-  for (auto& p : listJson(dir)) {
-    json doc;
-    if (ReadFile(p, doc, errors)) files.emplace_back(p.filename().string(), std::move(doc));
+  for (size_t i = 0; i < parsed.size(); ++i) {
+    errors.insert(errors.end(), parsed[i].errors.begin(), parsed[i].errors.end());
+    if (!parsed[i].ok) continue;
+    if (i < prefabPaths.size())
+      prefabs.emplace_back(paths[i]->stem().string(), std::move(parsed[i].doc));
+    else
+      files.emplace_back(paths[i]->filename().string(), std::move(parsed[i].doc));
   }
   if (files.empty()) errors.push_back(dir + ": no scene files");
   const bool ok = errors.empty();
