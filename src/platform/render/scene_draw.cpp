@@ -53,7 +53,7 @@ Effect EffectOf(const engine::Animator* a) {
   return {a->EffectScale(), a->EffectAlpha(), a->EffectRotation(), a->EffectOffsetY()};
 }
 
-class Walker {
+class Walker final : public ui::GraphicCollector::WorldVisitor {
  public:
   void Build(engine::Scene& scene, DrawList& list) {
     scene_ = &scene;
@@ -62,8 +62,7 @@ class Walker {
     list.height = scene.screenHeight;
     if (camera_) list.clear = ToRgba(camera_->backgroundColor, 1);
     world_.clear();
-    ui_.Collect(scene, camera_ != nullptr);
-    for (const auto& w : ui_.worldObjects()) Visit(*w.object, w.sceneOrder, w.place);
+    ui_.Collect(scene, camera_ ? this : nullptr);
     SortWorld();
 
     DrawSink sink(list);
@@ -108,7 +107,7 @@ class Walker {
     return i;
   }
 
-  void Visit(engine::GameObject& go, uint32_t order, const ui::WorldPlace& place) {
+  void VisitWorld(engine::GameObject& go, uint32_t order, const ui::WorldPlace& place) override {
     const auto& comps = go.components();
     const size_t first = world_.size();
     const engine::Animator* animator = nullptr;

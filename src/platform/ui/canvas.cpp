@@ -358,7 +358,7 @@ void GraphicCollector::Walk(engine::GameObject& go, const State& parent) {
     w.scale = {p.scale.x * t.localScale.x, p.scale.y * t.localScale.y, p.scale.z * t.localScale.z};
     w.rotation = t.localEulerAngles.z + p.rotation;
   }
-  if ((seen & kWorld) && withWorld_) world_.push_back({&go, order, w});
+  if ((seen & kWorld) && world_) world_->VisitWorld(go, order, w);
 
   const bool drawn = !found_.empty() && st.block != kNoBlock && !st.hidden;
   // A root canvas's own transform does not move what it holds, and a
@@ -386,10 +386,9 @@ void GraphicCollector::Walk(engine::GameObject& go, const State& parent) {
   for (size_t i = 0; i < kids.size(); ++i) Walk(*kids[i], st);
 }
 
-void GraphicCollector::Collect(engine::Scene& scene, bool withWorld) {
-  withWorld_ = withWorld;
+void GraphicCollector::Collect(engine::Scene& scene, WorldVisitor* world) {
+  world_ = world;
   order_ = 0;
-  world_.clear();
   entries_.clear();
   entryBlock_.clear();
   blocks_.clear();
@@ -398,6 +397,7 @@ void GraphicCollector::Collect(engine::Scene& scene, bool withWorld) {
   const State top;
   for (engine::GameObject* root : {scene.Root(), scene.PersistentRoot()})
     for (size_t i = 0; i < root->children().size(); ++i) Walk(*root->children()[i], top);
+  world_ = nullptr;
 
   // Blocks by key then scene order; entries keep walk order inside a block.
   rank_.resize(blocks_.size());

@@ -1,7 +1,6 @@
 #pragma once
 // Canvases, graphics and canvas groups: what UI drawing and UI input share.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -197,26 +196,26 @@ class GraphicCollector {
     uint32_t sceneOrder = 0;  // of the canvas that opened it
     size_t begin = 0, end = 0;  // range in graphics()
   };
-  // An active object that carries a world drawable (a sprite renderer, a
-  // text mesh, a particle system), with its place in scene order (the
+  // Sees every active object that carries a world drawable (a sprite
+  // renderer, a text mesh, a particle system) as the walk meets it, while
+  // its components are still at hand, with its place in scene order (the
   // numbering Block::sceneOrder uses) and in the world.
-  struct WorldObject {
-    engine::GameObject* object;
-    uint32_t sceneOrder;
-    WorldPlace place;
+  class WorldVisitor {
+   public:
+    virtual void VisitWorld(engine::GameObject& go, uint32_t sceneOrder, const WorldPlace& place) = 0;
+
+   protected:
+    ~WorldVisitor() = default;
   };
-  // withWorld also lists the world objects, in scene order, for the drawing
-  // walk; input needs only the graphics.
-  void Collect(engine::Scene& scene, bool withWorld = false);
+  void Collect(engine::Scene& scene, WorldVisitor* world = nullptr);
   const std::vector<GraphicEntry>& graphics() const { return sorted_; }
   const std::vector<Block>& blocks() const { return sortedBlocks_; }
-  const std::vector<WorldObject>& worldObjects() const { return world_; }
 
  private:
   struct State;
   void Walk(engine::GameObject& go, const State& parent);
 
-  bool withWorld_ = false;
+  WorldVisitor* world_ = nullptr;
   uint32_t order_ = 0;
   Vec2 canvasSize_;
   std::vector<Graphic*> found_;
@@ -226,7 +225,6 @@ class GraphicCollector {
   std::vector<uint32_t> rank_;
   std::vector<Block> sortedBlocks_;
   std::vector<GraphicEntry> sorted_;
-  std::vector<WorldObject> world_;
 };
 
 // Every active graphic in drawing order, with its canvas.
