@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -197,6 +198,51 @@ void BM_HeadlessFrameFlatReference(benchmark::State& state) {
   state.counters["draws"] = static_cast<double>(frame.commands.size());
 }
 BENCHMARK(BM_HeadlessFrameFlatReference)->Unit(benchmark::kMicrosecond);
+
+// Both frames in turn, each sample a run of frames, so a busy machine slows
+// them alike; the counters give each median per frame and their ratio.
+void BM_HeadlessFrameAgainstFlatReference(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  engine::Scene scene;
+  BuildScene(scene);
+  render::DrawList list;
+  flat::Frame frame;
+  for (int i = 0; i < 3; ++i) {
+    scene.Tick(1.0f / 60);
+    render::BuildDrawList(scene, list);
+    frame.Tick(1.0f / 60, 540, 960);
+  }
+  constexpr int kFrames = 20;
+  auto seconds = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
+  std::vector<double> project, reference;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    for (int i = 0; i < kFrames; ++i) {
+      scene.Tick(1.0f / 60);
+      render::BuildDrawList(scene, list);
+      benchmark::DoNotOptimize(list.commands.data());
+    }
+    project.push_back(seconds(start) / kFrames);
+    start = Clock::now();
+    for (int i = 0; i < kFrames; ++i) {
+      frame.Tick(1.0f / 60, 540, 960);
+      benchmark::DoNotOptimize(frame.commands.data());
+    }
+    reference.push_back(seconds(start) / kFrames);
+    state.SetIterationTime(project.back());
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  const double p = median(project), r = median(reference);
+  state.counters["project_us"] = p * 1e6;
+  state.counters["reference_us"] = r * 1e6;
+  state.counters["ratio"] = p / r;
+  state.counters["draws"] = static_cast<double>(list.commands.size());
+  state.counters["reference_draws"] = static_cast<double>(frame.commands.size());
+}
+BENCHMARK(BM_HeadlessFrameAgainstFlatReference)->UseManualTime()->Iterations(201)->Unit(benchmark::kMicrosecond);
 
 void BM_TickOnly(benchmark::State& state) {
   engine::Scene scene;
