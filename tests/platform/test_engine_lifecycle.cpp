@@ -46,6 +46,21 @@ class Recorder : public Component {
 };
 Log* Recorder::sink = nullptr;
 
+// Every hook comes from Recorder.
+class DerivedRecorder final : public Recorder {
+ public:
+  const char* TypeName() const override { return "LifecycleTestDerivedRecorder"; }
+};
+
+// Only a late update of its own.
+class LateOnly final : public Component {
+ public:
+  const char* TypeName() const override { return "LifecycleTestLateOnly"; }
+  void LateUpdate() override {
+    if (Recorder::sink) Recorder::sink->push_back(gameObject()->name + ".LateUpdate");
+  }
+};
+
 // A singleton the way the game writes them: the accessor is set in Awake, a
 // later duplicate destroys itself, and only the holder clears the accessor.
 class Director final : public Component {
@@ -101,6 +116,21 @@ TEST_F(LifecycleTest, EveryStartThenEveryUpdateThenEveryLateUpdate) {
   Take();
   Frames(1);
   EXPECT_EQ(Take(), (Log{"A.Start", "B.Start", "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, UpdatesReachEveryTypeThatOverridesThemItselfOrThroughABaseInCreationOrder) {
+  auto& registry = engine::ComponentRegistry::Global();
+  registry.Register<DerivedRecorder>();
+  registry.Register<LateOnly>();
+  ASSERT_NE(scene->CreateObject("D")->AddComponentByName("LifecycleTestDerivedRecorder"), nullptr);
+  Make("A");
+  ASSERT_NE(scene->CreateObject("L")->AddComponentByName("LifecycleTestLateOnly"), nullptr);
+  scene->CreateObject("E")->AddComponent<DerivedRecorder>();
+  scene->CreateObject("M")->AddComponent<LateOnly>();
+  Take();
+  Frames(1);
+  EXPECT_EQ(Take(), (Log{"D.Start", "A.Start", "E.Start", "D.Update", "A.Update", "E.Update", "D.LateUpdate",
+                         "A.LateUpdate", "L.LateUpdate", "E.LateUpdate", "M.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectWakesOnItsFirstActivation) {

@@ -1,5 +1,9 @@
 // Scene files: building the tree, binding references, reporting problems.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/engine/camera.h"
 #include "platform/engine/scene.h"
@@ -128,6 +132,11 @@ TEST_F(SceneLoaderTest, TypeFaultsAreReportedNotThrownOrWrapped) {
        "main.json: /K [Camera].orthographicSize: expected a number in the range of a float"},
       {"VectorPastFloat", R"({"objects": [{"name": "V", "transform": {"position": [1e39, 0, 0]}}]})",
        "main.json: /V [Transform].position: expected [x, y, z]"},
+      {"ListElementNotAPath",
+       R"({"objects": [{"name": "C", "components": [{"type": "LoaderHolder", "list": [".", 5]}]}]})",
+       "main.json: /C [LoaderHolder].list[1]: a reference must be a path text or null"},
+      {"EnabledNotBoolean", R"({"objects": [{"name": "C", "components": [{"type": "LoaderHolder", "enabled": 1}]}]})",
+       "main.json: /C [LoaderHolder]: enabled must be true or false"},
       {"ColourPastFloat",
        R"({"objects": [{"name": "S", "components": [{"type": "SpriteRenderer", "color": [1e40, 0, 0]}]}]})",
        "main.json: /S [SpriteRenderer].color: expected a colour \"#rrggbb\" or [r, g, b, a]"},
@@ -176,6 +185,36 @@ TEST_F(SceneLoaderTest, AFailingValidatorFailsTheLoad) {
   std::vector<std::string> errors;
   EXPECT_FALSE(Load(json::parse(R"({"objects": []})"), errors));
   EXPECT_EQ(errors, std::vector<std::string>{"jack lists"});
+}
+
+// Files are read side by side; what they hold and what is wrong with them
+// still comes out in name order, prefabs first.
+TEST_F(SceneLoaderTest, ADirectoryLoadsInNameOrderAndReportsEveryBadFileInThatOrder) {
+  namespace fs = std::filesystem;
+  std::string dir = (fs::temp_directory_path() / "chiprow-loader-XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  fs::create_directory(fs::path(dir) / "prefabs");
+  const std::pair<const char*, const char*> files[] = {
+      {"prefabs/chip.json", R"({"name": "NotThis", "children": [{"name": "Glow"}]})"},
+      {"prefabs/broken.json", "{"},
+      {"10_board.json", R"({"objects": [{"name": "Board", "components": [{"type": "LoaderHolder", "prefab": "prefab:chip/Glow"}]}]})"},
+      {"20_bad.json", R"({"objects": [)"},
+      {"30_cells.json", R"({"parent": "/Board", "objects": [{"name": "Cell"}, {"name": "Cell"}]})"},
+      {"40_worse.json", "[1, 2"},
+  };
+  for (const auto& [name, text] : files) std::ofstream(fs::path(dir) / name) << text;
+  std::vector<std::string> errors;
+  EXPECT_FALSE(loader.LoadDirectory(scene, dir, errors));
+  const std::vector<std::string> expected = {(fs::path(dir) / "prefabs/broken.json").string() + ": not valid JSON",
+                                             (fs::path(dir) / "20_bad.json").string() + ": not valid JSON",
+                                             (fs::path(dir) / "40_worse.json").string() + ": not valid JSON"};
+  EXPECT_EQ(errors, expected);
+  engine::GameObject* board = scene.FindByPath("/Board");
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->children().size(), 2u);
+  EXPECT_EQ(board->GetComponent<Holder>()->prefab.get(), scene.FindByPath("prefab:chip/Glow"));
+  EXPECT_NE(board->GetComponent<Holder>()->prefab.get(), nullptr) << "a prefab is named after its file";
+  fs::remove_all(dir);
 }
 
 }  // namespace

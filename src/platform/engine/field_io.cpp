@@ -86,7 +86,7 @@ bool ParseColor(const json& v, Color& out) {
 JsonFieldReader::JsonFieldReader(const json& object, std::string where, std::vector<std::string>* errors,
                                  std::vector<PendingRef>* refs)
     : where_(std::move(where)), errors_(errors), refs_(refs) {
-  stack_.push_back({&object, {}, ""});
+  stack_.push_back({&object, {}});
   if (!object.is_object()) Error("expected an object of fields");
 }
 
@@ -96,7 +96,14 @@ void JsonFieldReader::Finish() {
 
 std::string JsonFieldReader::Where() const {
   std::string s = where_;
-  for (size_t i = 1; i < stack_.size(); ++i) s += stack_[i].label;
+  for (size_t i = 1; i < stack_.size(); ++i) {
+    if (stack_[i].member) {
+      s += '.';
+      s += stack_[i].member;
+    } else if (stack_[i].index != kNoIndex) {
+      s += '[' + std::to_string(stack_[i].index) + ']';
+    }
+  }
   return s;
 }
 
@@ -109,7 +116,7 @@ void JsonFieldReader::CheckUnused(const Level& level) {
   for (auto it = level.node->begin(); it != level.node->end(); ++it) {
     if (it.key().starts_with("//")) continue;  // comments in scene files
     if (std::find(level.used.begin(), level.used.end(), it.key()) == level.used.end())
-      if (errors_) errors_->push_back(Where() + level.label + ": unknown field '" + it.key() + "'");
+      if (errors_) errors_->push_back(Where() + ": unknown field '" + it.key() + "'");
   }
 }
 
@@ -120,7 +127,7 @@ bool JsonFieldReader::EnterMember(const char* name) {
   if (it == top.node->end()) return false;
   top.used.emplace_back(name);
   if (it->is_null()) return false;
-  stack_.push_back({&*it, {}, std::string(".") + name});
+  stack_.push_back({&*it, {}, name});
   return true;
 }
 
@@ -136,7 +143,7 @@ size_t JsonFieldReader::EnterArray(size_t) {
 
 void JsonFieldReader::EnterElement(size_t index) {
   const json& arr = Current();
-  stack_.push_back({&arr[index], {}, "[" + std::to_string(index) + "]"});
+  stack_.push_back({&arr[index], {}, nullptr, index});
 }
 
 void JsonFieldReader::LeaveElement() { stack_.pop_back(); }
@@ -148,7 +155,7 @@ bool JsonFieldReader::EnterRecord() {
     return false;
   }
   // The record's own level tracks which of its members were read.
-  stack_.push_back({stack_.back().node, {}, ""});
+  stack_.push_back({stack_.back().node, {}});
   return true;
 }
 

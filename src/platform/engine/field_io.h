@@ -3,6 +3,7 @@
 // files with it, and Instantiate copies a prefab's fields through it.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -26,6 +27,8 @@ class JsonFieldReader final : public Reflector {
   // errors collects every problem; refs collects references to bind later.
   JsonFieldReader(const nlohmann::json& object, std::string where, std::vector<std::string>* errors,
                   std::vector<PendingRef>* refs);
+  // Counts a member of the top object as read: the caller consumed it.
+  void Consumed(const char* name) { stack_.front().used.emplace_back(name); }
   // Reports members of the top object that no field consumed.
   void Finish();
 
@@ -52,10 +55,14 @@ class JsonFieldReader final : public Reflector {
   void LeaveRecord() override;
 
  private:
+  static constexpr size_t kNoIndex = static_cast<size_t>(-1);
+  // Field names are literals of the reflection functions, so views of them
+  // stay valid; a level's label is spelled out only for a message.
   struct Level {
     const nlohmann::json* node;
-    std::vector<std::string> used;
-    std::string label;
+    std::vector<std::string_view> used;
+    const char* member = nullptr;  // ".member"
+    size_t index = kNoIndex;       // "[index]"
   };
   const nlohmann::json& Current() const { return *stack_.back().node; }
   void Error(const std::string& what);

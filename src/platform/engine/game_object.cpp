@@ -197,6 +197,7 @@ float Transform::worldRotationZ() const {
 
 GameObject::GameObject(Scene* scene, std::string n) : name(std::move(n)), scene_(scene) {
   auto t = std::make_unique<Transform>();
+  t->TakeFrameHooksOf<Transform>();
   transform_ = t.get();
   t->gameObject_ = this;
   components_.push_back(std::move(t));

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/math.h"
@@ -92,7 +93,18 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Scene;
+  friend class ComponentRegistry;
+  // Taken from the concrete type when it is made: the frame loop calls only
+  // the per-frame hooks a type overrides (most override neither).
+  template <typename T>
+  void TakeFrameHooksOf() {
+    static_assert(std::is_base_of_v<Component, T>);
+    updates_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    lateUpdates_ = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+  }
   GameObject* gameObject_ = nullptr;
+  bool updates_ = true;
+  bool lateUpdates_ = true;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
@@ -165,6 +177,7 @@ class GameObject final : public Object {
   template <typename T, typename... Args>
   T* AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    c->template TakeFrameHooksOf<T>();
     T* raw = c.get();
     AttachComponent(std::move(c));
     return raw;

@@ -136,6 +136,8 @@ void Scene::EndBatch() {
 
 void Scene::OnComponentAttached(Component* c) {
   components_.push_back(c);
+  if (c->updates_) updaters_.push_back(c);
+  if (c->lateUpdates_) lateUpdaters_.push_back(c);
   pendingStart_.push_back(c);
   if (batchDepth_ > 0) {
     batchTouched_.push_back(c);
@@ -457,6 +459,8 @@ void Scene::FlushDestroys() {
   if (compactNeeded_) {
     auto dead = [](Component* c) { return c == nullptr || c->destroyed_; };
     std::erase_if(components_, dead);
+    std::erase_if(updaters_, dead);
+    std::erase_if(lateUpdaters_, dead);
     std::erase_if(pendingStart_, dead);
     std::erase_if(cameras_, [](Camera* c) { return c->destroyed_; });
     std::erase_if(invokes_, [](const InvokeEntry& e) { return e.owner->destroyed_; });
@@ -510,15 +514,15 @@ void Scene::Tick(float unscaledDelta, const InputEvents& input) {
     }
   }
 
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
+  for (size_t i = 0; i < updaters_.size(); ++i) {
+    Component* c = updaters_[i];
     if (c->started_ && !c->destroyed_ && c->enabled_ && c->gameObject_->activeInHierarchy_) c->Update();
   }
   ResumeRoutines(false);
   RunInvokes();
   tweens_->Update(time_.deltaTime, time_.unscaledDeltaTime);
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
+  for (size_t i = 0; i < lateUpdaters_.size(); ++i) {
+    Component* c = lateUpdaters_[i];
     if (c->started_ && !c->destroyed_ && c->enabled_ && c->gameObject_->activeInHierarchy_) c->LateUpdate();
   }
   ResumeRoutines(true);

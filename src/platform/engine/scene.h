@@ -39,7 +39,11 @@ class ComponentRegistry {
   template <typename T>
   void Register() {
     T probe;
-    factories_[probe.TypeName()] = [] { return std::make_unique<T>(); };
+    factories_[probe.TypeName()] = []() -> std::unique_ptr<Component> {
+      auto c = std::make_unique<T>();
+      c->template TakeFrameHooksOf<T>();
+      return c;
+    };
   }
   std::unique_ptr<Component> Create(std::string_view name) const;
   bool Has(std::string_view name) const;
@@ -155,6 +159,8 @@ class Scene {
   std::unique_ptr<Physics> physics_;
   std::unique_ptr<ui::InputRouter> input_;
   std::vector<Component*> components_;  // every live component, creation order
+  // The ones whose type has an Update or a LateUpdate, in the same order.
+  std::vector<Component*> updaters_, lateUpdaters_;
   std::vector<Component*> pendingStart_;
   std::vector<std::shared_ptr<RoutineState>> routines_;
   std::vector<InvokeEntry> invokes_;

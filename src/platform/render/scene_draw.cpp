@@ -53,11 +53,8 @@ Effect EffectOf(const engine::Animator* a) {
   return {a->EffectScale(), a->EffectAlpha(), a->EffectRotation(), a->EffectOffsetY()};
 }
 
-class Walker {
+class Walker final : public ui::GraphicCollector::WorldVisitor {
  public:
-  Walker()
-      : visit_([this](engine::GameObject& go, uint32_t order, const ui::WorldPlace& place) { Visit(go, order, place); }) {}
-
   void Build(engine::Scene& scene, DrawList& list) {
     scene_ = &scene;
     camera_ = scene.mainCamera();
@@ -65,7 +62,7 @@ class Walker {
     list.height = scene.screenHeight;
     if (camera_) list.clear = ToRgba(camera_->backgroundColor, 1);
     world_.clear();
-    ui_.Collect(scene, visit_);
+    ui_.Collect(scene, camera_ ? this : nullptr);
     SortWorld();
 
     DrawSink sink(list);
@@ -110,8 +107,7 @@ class Walker {
     return i;
   }
 
-  void Visit(engine::GameObject& go, uint32_t order, const ui::WorldPlace& place) {
-    if (!camera_) return;
+  void VisitWorld(engine::GameObject& go, uint32_t order, const ui::WorldPlace& place) override {
     const auto& comps = go.components();
     const size_t first = world_.size();
     const engine::Animator* animator = nullptr;
@@ -149,6 +145,10 @@ class Walker {
 
   // By key; items arrive in scene order, and a bucket per distinct key keeps it.
   void SortWorld() {
+    if (std::is_sorted(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) { return a.key < b.key; })) {
+      sorted_.swap(world_);
+      return;
+    }
     keys_.clear();
     for (WorldItem& it : world_) {
       size_t k = 0;
@@ -233,7 +233,6 @@ class Walker {
   }
 
   ui::GraphicCollector ui_;
-  ui::GraphicCollector::Visitor visit_;
   Kinds kinds_;
   engine::Scene* scene_ = nullptr;
   const engine::Camera* camera_ = nullptr;

@@ -1,10 +1,13 @@
 #include "platform/scene/scene_loader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <functional>
+#include <system_error>
+#include <thread>
 
 #include "platform/engine/animator.h"
 #include "platform/engine/audio_source.h"
@@ -64,14 +67,22 @@ engine::GameObject* ResolvePath(engine::Scene& scene, engine::GameObject* owner,
 namespace {
 
 bool ReadFile(const fs::path& p, json& out, std::vector<std::string>& errors) {
-  std::ifstream in(p);
+  std::ifstream in(p, std::ios::binary);
   if (!in) {
     errors.push_back(p.string() + ": cannot be read");
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  out = json::parse(ss.str(), nullptr, false, true);
+  // Read whole into one buffer: the parser is fastest over contiguous text.
+  std::string text;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0) {
+    text.resize(static_cast<size_t>(size));
+    in.read(text.data(), size);
+    text.resize(static_cast<size_t>(in.gcount()));
+  }
+  out = json::parse(text, nullptr, false, true);
   if (out.is_discarded()) {
     errors.push_back(p.string() + ": not valid JSON");
     return false;
@@ -79,19 +90,68 @@ bool ReadFile(const fs::path& p, json& out, std::vector<std::string>& errors) {
   return true;
 }
 
+struct Parsed {
+  json doc;
+  std::vector<std::string> errors;
+  bool ok = false;
+};
+
+// Parsing is most of a load, and every file parses on its own: a few
+// threads share the files, the largest first. The results keep the order of
+// paths, so the documents and their messages come out as from one thread.
+std::vector<Parsed> ParseAll(const std::vector<const fs::path*>& paths) {
+  std::vector<Parsed> parsed(paths.size());
+  std::vector<std::pair<std::uintmax_t, size_t>> bySize;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(*paths[i], ec);
+    bySize.emplace_back(ec ? 0 : size, i);
+  }
+  std::sort(bySize.begin(), bySize.end(), std::greater<>());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t k; (k = next.fetch_add(1)) < bySize.size();) {
+      Parsed& p = parsed[bySize[k].second];
+      p.ok = ReadFile(*paths[bySize[k].second], p.doc, p.errors);
+    }
+  };
+  constexpr unsigned kMaxThreads = 4;
+  const size_t helpers =
+      std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), kMaxThreads, paths.size()});
+  {
+    std::vector<std::jthread> threads;
+    for (size_t t = 1; t < helpers; ++t) {
+      try {
+        threads.emplace_back(work);
+      } catch (const std::system_error&) {
+        break;  // fewer threads share the files
+      }
+    }
+    work();
+  }
+  return parsed;
+}
+
+// Both arms of a choice between a list and this are references, so the
+// list is read in place, never copied with every object below it.
+const json kNoItems = json::array();
+
 const std::vector<std::string> kObjectKeys = {"name", "active", "layer", "tag", "transform", "rect", "components", "children"};
 
 }  // namespace
 
 engine::GameObject* SceneLoader::BuildObject(engine::Scene& scene, const json& spec, engine::GameObject* parent,
-                                             const std::string& file, std::vector<std::string>& errors) {
+                                             const std::string& file, std::vector<std::string>& errors,
+                                             const std::string* givenName) {
   if (!spec.is_object()) {
     errors.push_back(file + ": an object must be a JSON object");
     return nullptr;
   }
   const auto named = spec.find("name");
-  const bool nameIsText = named == spec.end() || named->is_string();
-  const std::string name = named != spec.end() && named->is_string() ? named->get<std::string>() : "GameObject";
+  const bool nameIsText = givenName || named == spec.end() || named->is_string();
+  const std::string name = givenName                                   ? *givenName
+                           : named != spec.end() && named->is_string() ? named->get<std::string>()
+                                                                       : "GameObject";
   engine::GameObject* go = scene.CreateObject(name, parent);
   const std::string where = file + ": " + go->Path();
   if (!nameIsText) errors.push_back(where + ": name must be a text");
@@ -129,7 +189,7 @@ engine::GameObject* SceneLoader::BuildObject(engine::Scene& scene, const json& s
   if (spec.contains("components")) {
     const json& comps = spec["components"];
     if (!comps.is_array()) errors.push_back(where + ": components must be an array");
-    for (const json& c : comps.is_array() ? comps : json::array()) {
+    for (const json& c : comps.is_array() ? comps : kNoItems) {
       if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
         errors.push_back(where + ": a component needs a \"type\"");
         continue;
@@ -140,17 +200,16 @@ engine::GameObject* SceneLoader::BuildObject(engine::Scene& scene, const json& s
         errors.push_back(where + ": unknown component type '" + type + "'");
         continue;
       }
-      json fields = c;
-      fields.erase("type");
-      if (fields.contains("enabled")) {
-        if (fields["enabled"].is_boolean())
-          comp->SetEnabled(fields["enabled"].get<bool>());
+      if (const auto enabled = c.find("enabled"); enabled != c.end()) {
+        if (enabled->is_boolean())
+          comp->SetEnabled(enabled->get<bool>());
         else
           errors.push_back(where + " [" + type + "]: enabled must be true or false");
-        fields.erase("enabled");
       }
       std::vector<engine::PendingRef> refs;
-      engine::JsonFieldReader reader(fields, where + " [" + type + "]", &errors, &refs);
+      engine::JsonFieldReader reader(c, where + " [" + type + "]", &errors, &refs);
+      reader.Consumed("type");
+      reader.Consumed("enabled");
       comp->Reflect(reader);
       reader.Finish();
       for (auto& r : refs) pending_.push_back({std::move(r), go});
@@ -159,7 +218,7 @@ engine::GameObject* SceneLoader::BuildObject(engine::Scene& scene, const json& s
   if (spec.contains("children")) {
     const json& kids = spec["children"];
     if (!kids.is_array()) errors.push_back(where + ": children must be an array");
-    for (const json& k : kids.is_array() ? kids : json::array()) BuildObject(scene, k, go, file, errors);
+    for (const json& k : kids.is_array() ? kids : kNoItems) BuildObject(scene, k, go, file, errors);
   }
   if (spec.contains("active")) {
     if (spec["active"].is_boolean())
@@ -198,11 +257,8 @@ bool SceneLoader::LoadDocuments(engine::Scene& scene, const std::vector<std::pai
                                 std::vector<std::string>& errors) {
   const size_t before = errors.size();
   scene.BeginBatch();
-  for (auto& [name, doc] : prefabs) {
-    json spec = doc;
-    if (spec.is_object()) spec["name"] = name;
-    BuildObject(scene, spec, scene.PrefabRoot(), "prefab " + name, errors);
-  }
+  // A prefab is named after its file, whatever its "name" says.
+  for (auto& [name, doc] : prefabs) BuildObject(scene, doc, scene.PrefabRoot(), "prefab " + name, errors, &name);
   for (auto& [file, doc] : files) {
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
       errors.push_back(file + ": a scene file needs an \"objects\" array");
@@ -247,14 +303,20 @@ bool SceneLoader::LoadDirectory(engine::Scene& scene, const std::string& dir, st
     std::sort(out.begin(), out.end());
     return out;
   };
+  const std::vector<fs::path> prefabPaths = listJson(fs::path(dir) / "prefabs");
+  const std::vector<fs::path> filePaths = listJson(dir);
+  std::vector<const fs::path*> paths;
+  for (const auto* list : {&prefabPaths, &filePaths})
+    for (const fs::path& p : *list) paths.push_back(&p);
+  std::vector<Parsed> parsed = ParseAll(paths);
   std::vector<std::pair<std::string, json>> prefabs, files;
-  for (auto& p : listJson(fs::path(dir) / "prefabs")) {
-    json doc;
-    if (ReadFile(p, doc, errors)) prefabs.emplace_back(p.stem().string(), std::move(doc));
-  }
-  for (auto& p : listJson(dir)) {
-    json doc;
-    if (ReadFile(p, doc, errors)) files.emplace_back(p.filename().string(), std::move(doc));
+  for (size_t i = 0; i < parsed.size(); ++i) {
+    errors.insert(errors.end(), parsed[i].errors.begin(), parsed[i].errors.end());
+    if (!parsed[i].ok) continue;
+    if (i < prefabPaths.size())
+      prefabs.emplace_back(paths[i]->stem().string(), std::move(parsed[i].doc));
+    else
+      files.emplace_back(paths[i]->filename().string(), std::move(parsed[i].doc));
   }
   if (files.empty()) errors.push_back(dir + ": no scene files");
   const bool ok = errors.empty();

@@ -50,8 +50,10 @@ class SceneLoader {
     engine::PendingRef ref;
     engine::GameObject* owner;
   };
+  // givenName, when set, names the object instead of its "name".
   engine::GameObject* BuildObject(engine::Scene& scene, const nlohmann::json& spec, engine::GameObject* parent,
-                                  const std::string& file, std::vector<std::string>& errors);
+                                  const std::string& file, std::vector<std::string>& errors,
+                                  const std::string* givenName = nullptr);
   void BindAll(engine::Scene& scene, std::vector<std::string>& errors);
 
   std::vector<Pending> pending_;

@@ -235,9 +235,26 @@ render::DrawCommand& DrawSink::Add(render::DrawKind kind) {
   static const render::DrawCommand kFresh;
   if (used_ == list_.commands.size()) list_.commands.emplace_back();
   render::DrawCommand& c = list_.commands[used_++];
-  // Copying the empty strings in keeps the buffers the old ones had.
-  c = kFresh;
+  // Field by field, so the strings keep the buffers an earlier frame grew.
   c.kind = kind;
+  c.cx = kFresh.cx;
+  c.cy = kFresh.cy;
+  c.w = kFresh.w;
+  c.h = kFresh.h;
+  c.rotation = kFresh.rotation;
+  c.color = kFresh.color;
+  c.sprite.clear();
+  c.fill = kFresh.fill;
+  c.fillAmount = kFresh.fillAmount;
+  c.text.clear();
+  c.fontSize = kFresh.fontSize;
+  c.align = kFresh.align;
+  c.bold = kFresh.bold;
+  c.clipX = kFresh.clipX;
+  c.clipY = kFresh.clipY;
+  c.clipW = kFresh.clipW;
+  c.clipH = kFresh.clipH;
+  c.backdrop = kFresh.backdrop;
   return c;
 }
 
@@ -341,7 +358,7 @@ void GraphicCollector::Walk(engine::GameObject& go, const State& parent) {
     w.scale = {p.scale.x * t.localScale.x, p.scale.y * t.localScale.y, p.scale.z * t.localScale.z};
     w.rotation = t.localEulerAngles.z + p.rotation;
   }
-  if ((seen & kWorld) && *visit_) (*visit_)(go, order, w);
+  if ((seen & kWorld) && world_) world_->VisitWorld(go, order, w);
 
   const bool drawn = !found_.empty() && st.block != kNoBlock && !st.hidden;
   // A root canvas's own transform does not move what it holds, and a
@@ -369,8 +386,8 @@ void GraphicCollector::Walk(engine::GameObject& go, const State& parent) {
   for (size_t i = 0; i < kids.size(); ++i) Walk(*kids[i], st);
 }
 
-void GraphicCollector::Collect(engine::Scene& scene, const Visitor& visit) {
-  visit_ = &visit;
+void GraphicCollector::Collect(engine::Scene& scene, WorldVisitor* world) {
+  world_ = world;
   order_ = 0;
   entries_.clear();
   entryBlock_.clear();
@@ -380,7 +397,7 @@ void GraphicCollector::Collect(engine::Scene& scene, const Visitor& visit) {
   const State top;
   for (engine::GameObject* root : {scene.Root(), scene.PersistentRoot()})
     for (size_t i = 0; i < root->children().size(); ++i) Walk(*root->children()[i], top);
-  visit_ = nullptr;
+  world_ = nullptr;
 
   // Blocks by key then scene order; entries keep walk order inside a block.
   rank_.resize(blocks_.size());
@@ -397,8 +414,17 @@ void GraphicCollector::Collect(engine::Scene& scene, const Visitor& visit) {
     blocks_[b].begin = blocks_[b].end = cursor;
     cursor += count;
   }
-  sorted_.resize(entries_.size());
-  for (size_t i = 0; i < entries_.size(); ++i) sorted_[blocks_[entryBlock_[i]].end++] = entries_[i];
+  bool inOrder = true;
+  for (size_t i = 1; i < entryBlock_.size() && inOrder; ++i)
+    inOrder = blocks_[entryBlock_[i - 1]].begin <= blocks_[entryBlock_[i]].begin;
+  if (inOrder) {
+    // The walk met the canvases in drawing order: nothing to move.
+    for (uint32_t b : entryBlock_) blocks_[b].end++;
+    sorted_.swap(entries_);
+  } else {
+    sorted_.resize(entries_.size());
+    for (size_t i = 0; i < entries_.size(); ++i) sorted_[blocks_[entryBlock_[i]].end++] = entries_[i];
+  }
   sortedBlocks_.clear();
   for (uint32_t b : rank_) sortedBlocks_.push_back(blocks_[b]);
 }

@@ -1,7 +1,6 @@
 #pragma once
 // Canvases, graphics and canvas groups: what UI drawing and UI input share.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -197,12 +196,18 @@ class GraphicCollector {
     uint32_t sceneOrder = 0;  // of the canvas that opened it
     size_t begin = 0, end = 0;  // range in graphics()
   };
-  // visit, when set, sees every active object that carries a world
-  // drawable (a sprite renderer, a text mesh, a particle system), in scene
-  // order, with its place in that order (the numbering Block::sceneOrder
-  // uses) and in the world.
-  using Visitor = std::function<void(engine::GameObject&, uint32_t sceneOrder, const WorldPlace&)>;
-  void Collect(engine::Scene& scene, const Visitor& visit = {});
+  // Sees every active object that carries a world drawable (a sprite
+  // renderer, a text mesh, a particle system) as the walk meets it, while
+  // its components are still at hand, with its place in scene order (the
+  // numbering Block::sceneOrder uses) and in the world.
+  class WorldVisitor {
+   public:
+    virtual void VisitWorld(engine::GameObject& go, uint32_t sceneOrder, const WorldPlace& place) = 0;
+
+   protected:
+    ~WorldVisitor() = default;
+  };
+  void Collect(engine::Scene& scene, WorldVisitor* world = nullptr);
   const std::vector<GraphicEntry>& graphics() const { return sorted_; }
   const std::vector<Block>& blocks() const { return sortedBlocks_; }
 
@@ -210,7 +215,7 @@ class GraphicCollector {
   struct State;
   void Walk(engine::GameObject& go, const State& parent);
 
-  const Visitor* visit_ = nullptr;
+  WorldVisitor* world_ = nullptr;
   uint32_t order_ = 0;
   Vec2 canvasSize_;
   std::vector<Graphic*> found_;
