@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "bot/bot_dice.h"
-#include "core/game_runtime.h"
 #include "dicemode/dice_game_manager.h"
 #include "platform/engine/physics.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/util/random.h"
+#include "wiring/game_runtime.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ constexpr int kComputerLayer = 9;
 class DiceBoardInPlay {
  public:
   explicit DiceBoardInPlay(int chipsPerSide) {
-    core::RuntimeOptions options;
+    wiring::RuntimeOptions options;
     options.seed = 99;
     std::vector<std::string> errors;
     if (!game.Start(options, errors)) {
@@ -58,7 +58,7 @@ class DiceBoardInPlay {
     return out;
   }
 
-  core::GameRuntime game;
+  wiring::GameRuntime game;
   core::GameBoard* board = nullptr;
 };
 
@@ -82,6 +82,7 @@ void Choose(benchmark::State& state, const std::vector<core::BordCard*>& candida
     benchmark::DoNotOptimize(t.cell);
   }
   state.counters["candidates"] = static_cast<double>(candidates.size());
+  state.counters["colliders"] = static_cast<double>(physics.Colliders().size());
 }
 
 // An 11: every empty cell is a candidate, the largest list a roll makes.

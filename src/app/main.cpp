@@ -16,7 +16,6 @@
 #include <CLI/CLI.hpp>
 
 #include "cardmode/card_game_manager.h"
-#include "core/game_runtime.h"
 #include "core/match/game_manager.h"
 #include "dicemode/dice_game_manager.h"
 #include "lobby/screens/ui_manager.h"
@@ -28,8 +27,10 @@
 #include "platform/render/sdl/sdl_system_links.h"
 #include "platform/render/sdl/sdl_renderer.h"
 #include "platform/render/sdl/sdl_window.h"
+#include "platform/services/device.h"
 #include "platform/services/sign_in.h"
 #include "platform/util/log.h"
+#include "wiring/game_runtime.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ struct Options {
   std::string practice;  // a practice match to start at launch: "cards" or "dice"
   std::string signinKey;  // the key file the sign-in stand-ins sign with
   std::string caFile;     // the certificates the server is trusted through
+  int apiLevel = 0;       // the phone system's level the desktop reports; 0: none
 };
 
 int Fail(const std::string& message) {
@@ -126,7 +128,7 @@ bool StartPracticeDice() {
   return true;
 }
 
-int RunHeadless(core::GameRuntime& game, const Options& o) {
+int RunHeadless(wiring::GameRuntime& game, const Options& o) {
   if (!o.screenshot.empty()) return Fail("--screenshot needs a renderer: use --offscreen or a window");
   render::DrawList list;
   for (long long f = 0; o.frames == 0 || f < o.frames; ++f) {
@@ -140,7 +142,7 @@ int RunHeadless(core::GameRuntime& game, const Options& o) {
   return 0;
 }
 
-int RunWindow(core::GameRuntime& game, const Options& o, render::SdlWindow& window, render::SdlRenderer& renderer) {
+int RunWindow(wiring::GameRuntime& game, const Options& o, render::SdlWindow& window, render::SdlRenderer& renderer) {
   render::DrawList list, previous;
   using Clock = std::chrono::steady_clock;
   const auto frameTime = std::chrono::microseconds(1000000 / 60);
@@ -201,6 +203,8 @@ int main(int argc, char** argv) {
   cli.add_option("--signin-key", o.signinKey, "Key file (64 hex digits) the sign-in stand-ins sign with");
   const CLI::Option* caFileOption =
       cli.add_option("--ca-file", o.caFile, "PEM certificates to trust for https/wss instead of the system's");
+  cli.add_option("--api-level", o.apiLevel, "The phone system's API level to report (0: none, 33 and up ask for notifications)")
+      ->check(CLI::Range(0, 99));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -224,6 +228,7 @@ int main(int argc, char** argv) {
   }
 
   if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+  services::SetPlatformApiLevel(o.apiLevel);
   if (!o.signinKey.empty()) {
     std::string keyError;
     if (!services::SignInKey::LoadFile(o.signinKey, &keyError)) return Fail(keyError);
@@ -242,18 +247,18 @@ int main(int argc, char** argv) {
     window = render::SdlWindow::Create(wo, &error);
     if (!window) return Fail("cannot open a window: " + error);
     render::SdlRenderer::Options ro;
-    ro.assetDir = core::ShippedAssetDir();
+    ro.assetDir = wiring::ShippedAssetDir();
     renderer = render::SdlRenderer::Create(window->Renderer(), ro, &error);
     if (!renderer) return Fail(error);
     if (!o.offscreen) {
-      audio = render::SdlAudio::Create(core::ShippedAssetDir() + "/sounds.json", &error);
+      audio = render::SdlAudio::Create(wiring::ShippedAssetDir() + "/sounds.json", &error);
       if (!audio) return Fail(error);
       render::InstallSystemLinks();
     }
   }
 
-  core::GameRuntime game;
-  core::RuntimeOptions ro;
+  wiring::GameRuntime game;
+  wiring::RuntimeOptions ro;
   ro.sceneDir = o.sceneDir;
   ro.dataDir = o.dataDir;
   ro.seed = o.seed;

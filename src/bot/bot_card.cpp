@@ -1,7 +1,9 @@
 #include "bot/bot_card.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "cardmode/card_highlights.h"
 
@@ -25,16 +27,27 @@ void SortBoard(const core::GameBoard& board, const std::vector<cardmode::UICardP
   out.humanCells.clear();
   out.freeCells.clear();
   out.matchingFreeCells.clear();
+  // How many hand cards each card number matches, looked up once per cell.
+  constexpr int kNumbers = 2 * core::kFaceCount + 1;
+  std::array<std::uint8_t, kNumbers> matches{};
+  for (const auto& card : hand) {
+    for (const int n : {card.CardIndex, card.CardIndex + core::kFaceCount})
+      if (n >= 1 && n < kNumbers && cardmode::CellShowsFace(n, card.CardIndex)) ++matches[static_cast<std::size_t>(n)];
+  }
   for (const auto& ref : board.allCards) {
-    core::BordCard* cell = ref.get();
+    const core::BordCard* cell = ref.get();
     if (!cell || cell->CardIndex == 0) continue;
     if (cell->isUsed || cell->isUsedInSequance) {
-      (cell->usedByMain == kHumanCode ? out.humanCells : out.botCells).emplace_back(cell);
+      (cell->usedByMain == kHumanCode ? out.humanCells : out.botCells).push_back(ref);
       continue;
     }
-    out.freeCells.emplace_back(cell);
+    out.freeCells.push_back(ref);
+    if (cell->CardIndex > 0 && cell->CardIndex < kNumbers) {
+      for (int k = matches[static_cast<std::size_t>(cell->CardIndex)]; k > 0; --k) out.matchingFreeCells.push_back(ref);
+      continue;
+    }
     for (const auto& card : hand)
-      if (CellMatchesFace(*cell, card.CardIndex)) out.matchingFreeCells.emplace_back(cell);
+      if (CellMatchesFace(*cell, card.CardIndex)) out.matchingFreeCells.push_back(ref);
   }
 }
 
@@ -48,43 +61,81 @@ bool IsDeadBotCard(const core::GameBoard& board, int face, const std::vector<int
   return true;
 }
 
-NearbyColliders::NearbyColliders(const engine::Physics& physics) {
-  entries_.reserve(physics.Colliders().size());
-  std::size_t lastLayer = 0;
-  for (engine::CircleCollider2D* c : physics.Colliders()) {
+namespace {
+
+// Slots of the transform table: a power of two, at most two thirds full.
+std::size_t SlotsFor(std::size_t n) {
+  std::size_t slots = 16;
+  while (slots < n + n / 2) slots *= 2;
+  return slots;
+}
+
+std::size_t SlotOf(const engine::Transform* t, std::size_t slots) {
+  return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(t) >> 4) * 0x9E3779B97F4A7C15ull >> 32) &
+         (slots - 1);
+}
+
+}  // namespace
+
+void NearbyColliders::Take(const engine::Physics& physics) {
+  const std::size_t count = physics.Colliders().size();
+  for (auto* column : {&all_.x, &all_.y, &all_.reach2}) column->resize(count);
+  bits_.resize(count);
+  objects_.resize(count);
+  hits_.resize(count);
+  maskedInUse_ = 0;
+  const std::size_t slots = SlotsFor(count);
+  placedKeys_.assign(slots, nullptr);
+  placed_.resize(slots);
+  poses_ = engine::WorldPoses{};
+  for (std::size_t i = 0; i < count; ++i) {
+    const engine::CircleCollider2D* c = physics.Colliders()[i];
     // As the collider places its circle: offset and radius follow the scale.
-    const engine::WorldPoses::Pose pose = poses_.Of(c->transform());
+    const engine::Transform& t = c->transform();
+    const engine::WorldPoses::Pose pose = poses_.Of(t);
     const engine::Vec3 at = pose.position, scale = pose.scale;
-    const Entry entry{at.x + c->offset.x * scale.x, at.y + c->offset.y * scale.y, c->radius * std::abs(scale.x),
-                      c->gameObject()};
-    entries_.push_back(entry);
-    const int bit = engine::LayerMask(c->gameObject()->layer);
-    if (layers_.empty() || layers_[lastLayer].bit != bit) {
-      const auto known = std::find_if(layers_.begin(), layers_.end(), [bit](const Layer& l) { return l.bit == bit; });
-      lastLayer = static_cast<std::size_t>(known - layers_.begin());
-      if (known == layers_.end()) {
-        layers_.push_back(Layer{bit, {}});
-        layers_.back().entries.reserve(physics.Colliders().size());
-      }
-    }
-    layers_[lastLayer].entries.push_back(entry);
+    const float reach = kCardProximityRadius + c->radius * std::abs(scale.x);
+    all_.x[i] = at.x + c->offset.x * scale.x;
+    all_.y[i] = at.y + c->offset.y * scale.y;
+    all_.reach2[i] = reach * reach;
+    engine::GameObject* object = c->gameObject();
+    bits_[i] = engine::LayerMask(object->layer);
+    objects_[i] = object;
+    std::size_t slot = SlotOf(&t, slots);
+    while (placedKeys_[slot] && placedKeys_[slot] != &t) slot = (slot + 1) & (slots - 1);
+    placedKeys_[slot] = &t;
+    placed_[slot] = at;
   }
 }
 
-bool NearbyColliders::Near(const Entry& e, engine::Vec3 at) {
-  const float dx = e.x - at.x, dy = e.y - at.y;
-  const float r = kCardProximityRadius + e.radius;
-  return dx * dx + dy * dy <= r * r;
+engine::Vec3 NearbyColliders::PositionOf(const core::BordCard& cell) const {
+  const engine::Transform* t = &cell.transform();
+  const std::size_t slots = placedKeys_.size();
+  if (slots == 0) return poses_.Position(*t);
+  for (std::size_t slot = SlotOf(t, slots); placedKeys_[slot]; slot = (slot + 1) & (slots - 1))
+    if (placedKeys_[slot] == t) return placed_[slot];
+  return poses_.Position(*t);
 }
 
-engine::Vec3 NearbyColliders::PositionOf(const core::BordCard& cell) const { return poses_.Position(cell.transform()); }
+const NearbyColliders::Circles& NearbyColliders::CirclesOf(int layerMask) const {
+  for (std::size_t m = 0; m < maskedInUse_; ++m)
+    if (masked_[m].mask == layerMask) return masked_[m].circles;
+  if (maskedInUse_ == masked_.size()) masked_.emplace_back();
+  Masked& m = masked_[maskedInUse_++];
+  m.mask = layerMask;
+  m.circles.Clear();
+  for (std::size_t i = 0; i < bits_.size(); ++i)
+    if (bits_[i] & layerMask) m.circles.Add(all_.x[i], all_.y[i], all_.reach2[i]);
+  return m.circles;
+}
 
 int NearbyColliders::Count(const core::BordCard& cell, int layerMask) const {
   const engine::Vec3 at = PositionOf(cell);
+  const Circles& c = CirclesOf(layerMask);
   int n = 0;
-  for (const Layer& layer : layers_) {
-    if (!(layerMask & layer.bit)) continue;
-    for (const Entry& e : layer.entries) n += Near(e, at) ? 1 : 0;
+  for (std::size_t i = 0; i < c.x.size(); ++i) {
+    const float dx = c.x[i] - at.x, dy = c.y[i] - at.y;
+    n += dx * dx + dy * dy <= c.reach2[i] ? 1 : 0;
   }
   return n;
 }
@@ -92,8 +143,17 @@ int NearbyColliders::Count(const core::BordCard& cell, int layerMask) const {
 void NearbyColliders::Collect(const core::BordCard& cell, std::vector<engine::Ref<engine::GameObject>>& out) const {
   out.clear();
   const engine::Vec3 at = PositionOf(cell);
-  for (const Entry& e : entries_)
-    if (Near(e, at)) out.emplace_back(e.object);
+  // The tests in one pass over the columns alone (it vectorises), then the
+  // hits' objects in the physics' order.
+  const float *x = all_.x.data(), *y = all_.y.data(), *reach2 = all_.reach2.data();
+  std::int32_t* hits = hits_.data();
+  const std::size_t n = all_.x.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const float dx = x[i] - at.x, dy = y[i] - at.y;
+    hits[i] = dx * dx + dy * dy <= reach2[i] ? 1 : 0;
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    if (hits[i]) out.emplace_back(objects_[i]);
 }
 
 core::BordCard* BestJokerCell(const std::vector<engine::Ref<core::BordCard>>& candidates,
@@ -125,7 +185,9 @@ CardPlay ChooseCardPlay(const core::GameBoard& board, const std::vector<cardmode
       singleEyeAt = static_cast<int>(i);
   }
   SortBoard(board, hand, sorted);
-  const NearbyColliders near(physics);
+  // Reused so that a choice allocates nothing once the lists have grown.
+  thread_local NearbyColliders near;
+  near.Take(physics);
 
   if (doubleEyeAt >= 0) {
     int score = 0;

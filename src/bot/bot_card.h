@@ -3,6 +3,7 @@
 // jokers scored by the chips around a cell, ordinary cards by everything
 // around their first two free cells. Offline the human's chips carry owner
 // code 1 and the computer's 2.
+#include <cstdint>
 #include <vector>
 
 #include "cardmode/ui_card_property.h"
@@ -53,7 +54,10 @@ bool IsDeadBotCard(const core::GameBoard& board, int face, const std::vector<int
 // taken once, since a choice asks about a hundred cells in the same frame.
 class NearbyColliders {
  public:
-  explicit NearbyColliders(const engine::Physics& physics);
+  NearbyColliders() = default;
+  explicit NearbyColliders(const engine::Physics& physics) { Take(physics); }
+  // Takes the colliders afresh, keeping the room of the last take.
+  void Take(const engine::Physics& physics);
   // Colliders of layerMask within kCardProximityRadius of the cell.
   int Count(const core::BordCard& cell, int layerMask) const;
   // The objects of every collider within kCardProximityRadius, in the
@@ -61,20 +65,40 @@ class NearbyColliders {
   void Collect(const core::BordCard& cell, std::vector<engine::Ref<engine::GameObject>>& out) const;
 
  private:
-  struct Entry {
-    float x, y, radius;
-    engine::GameObject* object;
+  // Circles in columns, so the distance tests run over plain float arrays;
+  // reach2 is (kCardProximityRadius + radius)^2, the test's bound.
+  struct Circles {
+    std::vector<float> x, y, reach2;
+    void Clear() {
+      x.clear();
+      y.clear();
+      reach2.clear();
+    }
+    void Add(float cx, float cy, float r2) {
+      x.push_back(cx);
+      y.push_back(cy);
+      reach2.push_back(r2);
+    }
   };
-  // The colliders of one layer, for the counts by layer.
-  struct Layer {
-    int bit;
-    std::vector<Entry> entries;
+  // The circles of a layer mask's colliders, taken on the first count that
+  // asks for it.
+  struct Masked {
+    int mask = 0;
+    Circles circles;
   };
-  static bool Near(const Entry& e, engine::Vec3 at);
   engine::Vec3 PositionOf(const core::BordCard& cell) const;
+  const Circles& CirclesOf(int layerMask) const;
 
-  std::vector<Entry> entries_;  // in the physics' order
-  std::vector<Layer> layers_;
+  Circles all_;                               // in the physics' order
+  std::vector<int> bits_;                     // each collider's layer bit
+  std::vector<engine::GameObject*> objects_;  // each collider's object
+  mutable std::vector<Masked> masked_;
+  mutable std::size_t maskedInUse_ = 0;
+  mutable std::vector<std::int32_t> hits_;  // of Collect, one per collider
+  // Where each collider's transform stands, by transform: a cell asked
+  // about is one of them, so its position is not composed again.
+  std::vector<const engine::Transform*> placedKeys_;
+  std::vector<engine::Vec3> placed_;
   engine::WorldPoses poses_;
 };
 

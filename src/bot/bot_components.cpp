@@ -1,4 +1,4 @@
-#include "core/game_components.h"
+#include "bot/bot_components.h"
 
 #include "bot/bot_player.h"
 #include "platform/engine/scene.h"

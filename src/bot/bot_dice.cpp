@@ -77,8 +77,11 @@ DiceTarget PickDiceTarget(const core::GameBoard& board, const std::vector<core::
   int score = 0;
   if (!removal) {
     const core::BoardCells& cells = board.Cells();
-    const std::vector<int> numbers = board.CellNumbersOf(candidates);
+    std::vector<int> numbers;
     for (const int side : {kComputerCode, kHumanCode}) {
+      // Early in a match no line can hold a four: every score would be 0.
+      if (!cells.MayHoldFour(side)) continue;
+      if (numbers.empty()) numbers = board.CellNumbersOf(candidates);
       const auto fours = [&cells, &numbers, side](std::size_t i) { return cells.CountFourLines(numbers[i], side); };
       if (core::BordCard* best = Best(candidates, fours, score)) return {best, false};
     }

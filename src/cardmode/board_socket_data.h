@@ -7,7 +7,7 @@
 
 #include "core/board/sequence_indexes.h"
 #include "core/cards/card_value_table.h"
-#include "online/messages/game_initiate_data.h"
+#include "core/records/game_initiate_data.h"
 #include "platform/util/json_util.h"
 
 namespace cardmode {
@@ -42,8 +42,8 @@ class BoardSocketData {
         util::Member("isJokerUsed", &R::isJokerUsed),
         util::Member("remainingDeckCards", &R::remainingDeckCards, kPile),
         util::Member("boardPucks", &R::boardPucks),
-        util::Member("playerHandCards", &R::playerHandCards, online::kHandCardCount),
-        util::Member("opponentHandCards", &R::opponentHandCards, online::kHandCardCount),
+        util::Member("playerHandCards", &R::playerHandCards, core::kHandCardCount),
+        util::Member("opponentHandCards", &R::opponentHandCards, core::kHandCardCount),
         util::Member("playerSequences", &R::playerSequences),
         util::Member("opponentSequences", &R::opponentSequences),
         util::Member("turnTime", &R::turnTime));

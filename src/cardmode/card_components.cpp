@@ -1,4 +1,4 @@
-#include "core/game_components.h"
+#include "cardmode/card_components.h"
 
 #include "cardmode/bottom_card.h"
 #include "cardmode/card_game_manager.h"

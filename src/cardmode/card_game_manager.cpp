@@ -14,7 +14,6 @@
 #include "core/match/turn_display.h"
 #include "core/player_data/player_data_manager.h"
 #include "dicemode/dice_game_manager.h"
-#include "lobby/notify/analytics_manager.h"
 #include "lobby/screens/ui_manager.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/scene.h"
@@ -180,9 +179,7 @@ void CardGameManager::StartGame() {
   if (auto* row = BottomCard::instance) row->DealHand(hand);
   StartCountdown();
 
-  // 15.
-  if (auto* analytics = lobby::AnalyticsManager::instance) analytics->SendStartMatchEvent();
-  // The ad banner shows while the match is on.
+  // 15. The match-start analytics event and the ad banner hear of it.
   match->events.Emit(core::MatchStartedEvent{core::GameType::Cards, match->currentOpponentType});
 }
 

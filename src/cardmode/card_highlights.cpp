@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/cards/card_value_table.h"
 
 namespace cardmode {
 
@@ -13,10 +12,6 @@ bool Contains(const std::vector<int>& list, int value) {
 }
 
 }  // namespace
-
-bool CellShowsFace(int cardIndex, int face) {
-  return face >= 1 && (cardIndex == face || cardIndex == face + core::kFaceCount);
-}
 
 CardTargets TargetsForCard(const core::BoardCells& board, int face, const std::vector<int>& doubleEye,
                            const std::vector<int>& singleEye, int opponentCode, bool myTurn) {

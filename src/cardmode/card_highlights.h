@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/board/sequence_rules.h"
+#include "core/cards/card_value_table.h"
 
 namespace cardmode {
 
@@ -16,7 +17,10 @@ struct CardTargets {
 };
 
 // Whether a cell shows card face `face` (1 to 52): card f or its copy f + 52.
-bool CellShowsFace(int cardIndex, int face);
+// Inline: the computer asks it for every cell and hand card on every turn.
+inline bool CellShowsFace(int cardIndex, int face) {
+  return face >= 1 && (cardIndex == face || cardIndex == face + core::kFaceCount);
+}
 
 // For face `face` of the local side's hand: a two-eyed jack (one of
 // doubleEye) every empty card cell outside sequences; a one-eyed jack (one

@@ -106,7 +106,7 @@ bool AllCardNumbers(const std::vector<int>& cards) {
 // Why a reconnect record cannot rebuild the match; empty when it can.
 std::string CheckReconnectRecord(const online::ReconnectData& data, std::size_t avatars, std::size_t cellCount,
                                  BoardSocketData& snapshot) {
-  for (const online::PlayerData* side : {&data.player, &data.opponent}) {
+  for (const core::PlayerData* side : {&data.player, &data.opponent}) {
     if (!AllCardNumbers(side->cards)) return "a starting hand card is not a card number";
     if (side->profile < 0 || (avatars > 0 && static_cast<std::size_t>(side->profile) >= avatars))
       return "an avatar index is outside the avatars";
@@ -262,7 +262,7 @@ void CardGameManager::RestoreAfterReconnect(const online::ReconnectData& data) {
   match->gameType = GameType::Cards;
   match->currentOpponentType = OpponentType::vsPlayer;
   currentGameHistoryData = core::GameHistoryDataCard{};
-  match->isPlayingWithFriend = data.matchType == online::kFriendMatchTypeText;
+  match->isPlayingWithFriend = data.matchType == core::kFriendMatchTypeText;
 
   // 2. The card match screen in front.
   if (screens) {
@@ -310,8 +310,8 @@ void CardGameManager::RestoreAfterReconnect(const online::ReconnectData& data) {
 
   // 8, 9. Sides and the opponent.
   match->isThisPlayer = data.player.userId == myId;
-  const online::PlayerData& opponent = match->isThisPlayer ? data.opponent : data.player;
-  const online::PlayerData& own = match->isThisPlayer ? data.player : data.opponent;
+  const core::PlayerData& opponent = match->isThisPlayer ? data.opponent : data.player;
+  const core::PlayerData& own = match->isThisPlayer ? data.player : data.opponent;
   if (store) {
     store->opponentData = opponent;
     store->opponentLevel = opponent.level;

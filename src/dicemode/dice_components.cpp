@@ -1,4 +1,4 @@
-#include "core/game_components.h"
+#include "dicemode/dice_components.h"
 
 #include "dicemode/dice_face_view.h"
 #include "dicemode/dice_game_manager.h"

@@ -187,7 +187,7 @@ void DiceGameManager::RestoreAfterReconnect(const online::ReconnectData& data) {
     return;
   }
   const std::size_t avatars = store ? store->allProfileSprites.size() : 0;
-  for (const online::PlayerData* side : {&data.player, &data.opponent}) {
+  for (const core::PlayerData* side : {&data.player, &data.opponent}) {
     if (!IsEmptyOrDicePair(side->diceValues) || side->profile < 0 ||
         (avatars > 0 && static_cast<std::size_t>(side->profile) >= avatars)) {
       util::LogWarning("DiceGameManager: a reconnect record was dropped: a side's dice or avatar is out of range");
@@ -207,7 +207,7 @@ void DiceGameManager::RestoreAfterReconnect(const online::ReconnectData& data) {
   // 1, 2. The kind of match, its table and its emblem (no experience again).
   match->gameType = GameType::Dice;
   match->currentOpponentType = OpponentType::vsPlayer;
-  match->isPlayingWithFriend = data.matchType == online::kFriendMatchTypeText;
+  match->isPlayingWithFriend = data.matchType == core::kFriendMatchTypeText;
   match->mySequences = {};
   match->opponentSequences = {};
   if (store) {
@@ -251,8 +251,8 @@ void DiceGameManager::RestoreAfterReconnect(const online::ReconnectData& data) {
 
   // 5. Sides and the opponent.
   match->isThisPlayer = data.player.userId == myId;
-  const online::PlayerData& opponent = match->isThisPlayer ? data.opponent : data.player;
-  const online::PlayerData& own = match->isThisPlayer ? data.player : data.opponent;
+  const core::PlayerData& opponent = match->isThisPlayer ? data.opponent : data.player;
+  const core::PlayerData& own = match->isThisPlayer ? data.player : data.opponent;
   if (store) {
     store->opponentData = opponent;
     store->opponentLevel = opponent.level;

@@ -1,4 +1,4 @@
-#include "core/game_components.h"
+#include "lobby/lobby_components.h"
 
 #include "lobby/screens/animator_bool_toggle.h"
 #include "lobby/screens/footer_navigation.h"
@@ -18,6 +18,9 @@
 #include "lobby/progression/xp_handler.h"
 #include "lobby/screens/coin_effects.h"
 #include "lobby/notify/analytics_manager.h"
+#include "lobby/notify/analytics_match_reports.h"
+#include "lobby/notify/notification_console.h"
+#include "lobby/notify/push_notification_manager.h"
 #include "platform/engine/scene.h"
 
 namespace lobby {
@@ -38,6 +41,9 @@ void RegisterLobbyComponents() {
   r.Register<WinVfxCoins>();
   r.Register<FlyingCoin>();
   r.Register<AnalyticsManager>();
+  r.Register<AnalyticsMatchReports>();
+  r.Register<NotificationConsole>();
+  r.Register<PushNotificationManager>();
   r.Register<DailyRewardManager>();
   r.Register<SpinWheelManager>();
   r.Register<StatisticScreenScript>();

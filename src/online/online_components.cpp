@@ -1,4 +1,4 @@
-#include "core/game_components.h"
+#include "online/online_components.h"
 
 #include "online/matchmaking/matching_screen_manager.h"
 #include "online/rest/api_endpoints.h"

@@ -117,6 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "/a_file holds no PEM certificate"},
         BadInput{"CaFileEmpty", "--headless --frames 1 --data-dir @/d --ca-file ''",
                  "--ca-file: the certificate file name is empty"},
+        BadInput{"ApiLevelPastThePlatforms", "--headless --frames 1 --data-dir @/d --api-level 100", "--api-level"},
+        BadInput{"ApiLevelThatIsNoNumber", "--headless --frames 1 --data-dir @/d --api-level high", "--api-level"},
         BadInput{"ScreenshotWithoutRenderer", "--headless --frames 1 --data-dir @/d --screenshot @/x.png",
                  "--screenshot"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -13,9 +13,9 @@
 #include "core/board/bord_card.h"
 #include "core/board/game_board.h"
 #include "core/feedback/notification_handler.h"
-#include "core/game_runtime.h"
 #include "platform/storage/preference_store.h"
 #include "platform/ui/graphics.h"
+#include "wiring/game_runtime.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ class ShippedScene : public ::testing::Test {
     engine::GameObject* go = game.scene().FindByPath(path);
     return go ? go->GetComponent<core::GameBoard>() : nullptr;
   }
-  core::GameRuntime game;
+  wiring::GameRuntime game;
   bool ok = false;
 };
 
@@ -98,8 +98,8 @@ TEST(ShippedGame, APreferenceThatCannotBeSavedIsToldOnce) {
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
   const std::filesystem::path dir = pattern;
   {
-    core::GameRuntime game;
-    core::RuntimeOptions options;
+    wiring::GameRuntime game;
+    wiring::RuntimeOptions options;
     options.dataDir = dir.string();
     std::vector<std::string> errors;
     ASSERT_TRUE(game.Start(options, errors)) << (errors.empty() ? "" : errors.front());
@@ -116,7 +116,7 @@ TEST(ShippedGame, APreferenceThatCannotBeSavedIsToldOnce) {
               SQLITE_OK);
     game.prefs().SetInt("Coins", 5);
     game.Tick(1.0f / 60.0f);
-    EXPECT_EQ(toasts->text->text, core::kPreferencesNotSavedToast);
+    EXPECT_EQ(toasts->text->text, wiring::kPreferencesNotSavedToast);
     EXPECT_TRUE(toasts->isShowing());
     EXPECT_EQ(game.prefs().GetInt("Coins"), 5) << "the value is kept for the next save";
 

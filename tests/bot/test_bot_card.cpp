@@ -15,7 +15,6 @@
 #include "cardmode/bottom_card.h"
 #include "cardmode/card_game_manager.h"
 #include "core/emot_manager.h"
-#include "core/game_components.h"
 #include "core/match/game_manager.h"
 #include "core/player_data/player_data_manager.h"
 #include "lobby/screens/ui_manager.h"
@@ -23,6 +22,7 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/storage/preference_store.h"
 #include "platform/util/random.h"
+#include "wiring/game_components.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ class BotCardWorld {
                         unsigned long long seed = 3)
       : random(seed) {
     scene::RegisterPlatformComponents();
-    core::RegisterGameComponents();
+    wiring::RegisterGameComponents();
     prefs.OpenInMemory();
     scene = std::make_unique<engine::Scene>(engine::SceneServices{&audio, &prefs, &random});
     engine::Scene& s = *scene;

@@ -112,6 +112,7 @@ TEST(DiceFourLines, FollowTheCellsAsChipsComeAndGo) {
   o.columns = 10;
   DiceWorld w(o);
   util::Random random(3);
+  int mayHold = 0, mayNot = 0;
   const auto numbered = [&w](const std::vector<core::EachLine>& lines) {
     core::LineList out;
     for (const core::EachLine& each : lines) {
@@ -136,11 +137,21 @@ TEST(DiceFourLines, FollowTheCellsAsChipsComeAndGo) {
     const core::BoardCells fresh(data, numbered(w.board->horizontalLine), numbered(w.board->verticleLine),
                                  numbered(w.board->diagonalLine));
     for (int side : {kHuman, kComputer}) {
-      for (int n = 0; n < 100; ++n)
+      bool anyFour = false;
+      for (int n = 0; n < 100; ++n) {
         ASSERT_EQ(w.board->CountFourLines(w.Cell(n), side), fresh.CountFourLines(n, side))
             << "round " << round << " cell " << n << " side " << side;
+        anyFour = anyFour || fresh.CountFourLines(n, side) > 0;
+      }
+      // The shortcut the computer takes must never hide a four.
+      const bool may = w.board->Cells().MayHoldFour(side);
+      EXPECT_TRUE(may || !anyFour) << "round " << round << " side " << side;
+      ++(may ? mayHold : mayNot);
     }
   }
+  // The random boards met both answers.
+  EXPECT_GT(mayHold, 0);
+  EXPECT_GT(mayNot, 0);
 }
 
 // ------------------------------------------------------------ the turn

@@ -1,9 +1,9 @@
 #include "cardmode/card_match_fixture.h"
 
-#include "core/game_components.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/selectable.h"
 #include "support/match_reports.h"
+#include "wiring/game_components.h"
 
 namespace cardtest {
 
@@ -30,7 +30,7 @@ std::string FaceLabelOf(int face) { return kRanks[(face - 1) % 13]; }
 CardMatchWorld::CardMatchWorld(unsigned long long seed) : random(seed) {
   // Card views are cloned from a template, which needs every type registered.
   scene::RegisterPlatformComponents();
-  core::RegisterGameComponents();
+  wiring::RegisterGameComponents();
   prefs.OpenInMemory();
   scene = std::make_unique<engine::Scene>(engine::SceneServices{&audio, &prefs, &random});
   engine::Scene& s = *scene;
@@ -152,7 +152,7 @@ void CardMatchWorld::StartPractice(bool myTurn) {
 
 void CardMatchWorld::StartOnline(const std::vector<int>& playerCards, const std::vector<int>& opponentCards,
                                  bool isThisPlayer) {
-  online::GameInitiateData record;
+  core::GameInitiateData record;
   record.player.userId = isThisPlayer ? "me" : "them";
   record.opponent.userId = isThisPlayer ? "them" : "me";
   record.player.cards = playerCards;

@@ -3,12 +3,12 @@
 #include "core/board/bord_card.h"
 #include "core/board/cell_tap.h"
 #include "core/cards/card_value_table.h"
-#include "core/game_components.h"
 #include "platform/engine/physics.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
 #include "support/match_reports.h"
+#include "wiring/game_components.h"
 
 namespace playtest {
 
@@ -31,7 +31,7 @@ engine::GameObject* ChipTemplate(engine::Scene& scene, const char* name, int lay
 
 CardPlayWorld::CardPlayWorld(const std::vector<std::string>& picture, unsigned long long seed) : random(seed) {
   scene::RegisterPlatformComponents();
-  core::RegisterGameComponents();
+  wiring::RegisterGameComponents();
   prefs.OpenInMemory();
   scene = std::make_unique<engine::Scene>(engine::SceneServices{&audio, &prefs, &random});
   engine::Scene& s = *scene;

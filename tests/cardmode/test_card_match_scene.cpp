@@ -11,10 +11,10 @@
 #include "cardmode/card_game_manager.h"
 #include "core/camera_grid_fit.h"
 #include "core/cards/card_value_table.h"
-#include "core/game_runtime.h"
 #include "core/match/game_manager.h"
 #include "platform/engine/camera.h"
 #include "platform/render/scene_draw.h"
+#include "wiring/game_runtime.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ using core::GameStatus;
 class CardMatchScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    core::RuntimeOptions options;
+    wiring::RuntimeOptions options;
     options.seed = 11;
     std::vector<std::string> errors;
     ASSERT_TRUE(game.Start(options, errors)) << (errors.empty() ? "" : errors.front());
@@ -50,7 +50,7 @@ class CardMatchScene : public ::testing::Test {
     return texts;
   }
 
-  core::GameRuntime game;
+  wiring::GameRuntime game;
   core::GameManager* match = nullptr;
   cardmode::CardGameManager* cards = nullptr;
 };

@@ -12,17 +12,17 @@
 #include <nlohmann/json.hpp>
 
 #include "cardmode/card_scene_rules.h"
-#include "core/game_components.h"
-#include "core/game_runtime.h"
 #include "platform/engine/scene.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/storage/preference_store.h"
+#include "wiring/game_components.h"
+#include "wiring/game_runtime.h"
 
 namespace {
 
 std::vector<std::string> LoadController(const nlohmann::json& doubleEye, const nlohmann::json& singleEye) {
   scene::RegisterPlatformComponents();
-  core::RegisterGameComponents();
+  wiring::RegisterGameComponents();
   storage::PreferenceStore prefs;
   prefs.OpenInMemory();
   engine::Scene scene(engine::SceneServices{nullptr, &prefs, nullptr});
@@ -75,8 +75,8 @@ TEST(CardSceneRules, TheGameRefusesToStartOnSuchAScene) {
   std::ofstream(dir / "cards.json")
       << R"({"objects":[{"name":"Cards","components":[{"type":"CardGameManager",)"
       << R"("doubleEyeCardIndex":[11],"singleEyeCardIndexes":[24,50]}]}]})";
-  core::GameRuntime game;
-  core::RuntimeOptions options;
+  wiring::GameRuntime game;
+  wiring::RuntimeOptions options;
   options.sceneDir = dir.string();
   std::vector<std::string> errors;
   EXPECT_FALSE(game.Start(options, errors));

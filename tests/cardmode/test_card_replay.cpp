@@ -15,13 +15,13 @@
 #include "core/board/bord_card.h"
 #include "core/cards/card_face_view.h"
 #include "core/feedback/notification_handler.h"
-#include "core/game_runtime.h"
 #include "core/match/game_manager.h"
 #include "core/player_data/player_data_manager.h"
 #include "core/records/match_records.h"
 #include "lobby/screens/ui_manager.h"
 #include "platform/engine/scene.h"
 #include "support/self_play.h"
+#include "wiring/game_runtime.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ class CardReplay : public ::testing::Test {
   }
   engine::GameObject* Control(const std::string& path) { return game.scene().FindByPath("/ReplayCanvas/Controls/" + path); }
 
-  core::GameRuntime game;
+  wiring::GameRuntime game;
   cardmode::CardGameManager* cards = nullptr;
   GameManager* match = nullptr;
   lobby::UiManager* ui = nullptr;
@@ -297,7 +297,7 @@ TEST_F(CardReplay, ASelfPlayMatchReplaysToTheSameFinalBoard) {
 }
 
 TEST_F(CardReplay, TheShippedRecordIsItsDataFileAndPlaysToTheEnd) {
-  std::ifstream in(core::ShippedAssetDir() + "/replays/card_match.json");
+  std::ifstream in(wiring::ShippedAssetDir() + "/replays/card_match.json");
   std::stringstream text;
   text << in.rdbuf();
   util::Json file;

@@ -16,9 +16,9 @@
 #include "core/board/game_board.h"
 #include "core/bording_handler.h"
 #include "core/match/game_manager.h"
+#include "core/records/game_initiate_data.h"
 #include "dicemode/dice_game_manager.h"
 #include "lobby/screens/ui_manager.h"
-#include "online/messages/game_initiate_data.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/scene.h"
 #include "platform/ui/canvas.h"
@@ -267,7 +267,7 @@ TEST_F(Tutorials, AFirstPracticeDiceMatchWalksThroughEveryStep) {
 TEST_F(Tutorials, OnlineMatchesNeverChangeAStep) {
   // A card match: no restart of the tutorial, no hand hint, no cell tip.
   scene().prefs().SetInt(core::kCardTutorialStepKey, 2);
-  online::GameInitiateData start;
+  core::GameInitiateData start;
   start.player.cards = {1, 2, 3, 4, 5};
   start.opponent.cards = {6, 7, 8, 9, 10};
   start.player.diceValues = {6, 5};

@@ -25,10 +25,10 @@
 #include "platform/engine/animator.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/sprite_renderer.h"
-#include "core/game_components.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/storage/preference_store.h"
 #include "support/match_reports.h"
+#include "wiring/game_components.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ class CellTapTest : public ::testing::Test {
   void SetUp() override {
     // Chips and effects are cloned from templates, which needs the types registered.
     scene::RegisterPlatformComponents();
-    core::RegisterGameComponents();
+    wiring::RegisterGameComponents();
     prefs.OpenInMemory();
     scene = std::make_unique<engine::Scene>(engine::SceneServices{&audio, &prefs, nullptr});
     engine::Scene& s = *scene;

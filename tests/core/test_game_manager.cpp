@@ -166,7 +166,7 @@ TEST_F(TurnClockTest, RedrawsTheActiveControllersRing) {
 }
 
 TEST_F(TurnClockTest, OpponentMovingFirstOnlineRunsTheClockForThem) {
-  online::GameInitiateData record;
+  core::GameInitiateData record;
   record.player.userId = "rival";
   record.opponent.userId = MatchWorld::kMyUserId;
   record.turn = "rival";

@@ -15,8 +15,8 @@ using boardtest::MatchWorld;
 using core::GameType;
 using core::OpponentType;
 
-online::GameInitiateData Record(const std::string& player, const std::string& opponent, const std::string& turn) {
-  online::GameInitiateData r;
+core::GameInitiateData Record(const std::string& player, const std::string& opponent, const std::string& turn) {
+  core::GameInitiateData r;
   r.matchType = "random";
   r.player.userId = player;
   r.player.name = player + "-name";
@@ -28,7 +28,7 @@ online::GameInitiateData Record(const std::string& player, const std::string& op
   r.opponent.level = 9;
   r.turn = turn;
   r.lobby = "Harbour";
-  r.gameType = std::string(online::kCardGameTypeText);
+  r.gameType = std::string(core::kCardGameTypeText);
   r.gameId = "g-77";
   return r;
 }
@@ -79,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OnlineStart, ARandomMatchHandsOverToMatchmakingAndAsksTheFriendStatus) {
   MatchWorld world;
-  online::GameInitiateData record = Record("me", "rival", "me");
-  record.gameType = std::string(online::kDiceGameTypeText);
+  core::GameInitiateData record = Record("me", "rival", "me");
+  record.gameType = std::string(core::kDiceGameTypeText);
   world.match->StartOnlineMatch(record);
 
   EXPECT_EQ(world.match->gameType, GameType::Dice);
@@ -104,8 +104,8 @@ TEST(OnlineStart, ARandomMatchHandsOverToMatchmakingAndAsksTheFriendStatus) {
 
 TEST(OnlineStart, AFriendMatchStartsTheControllerAtOnce) {
   MatchWorld world;
-  online::GameInitiateData record = Record("rival", "me", "rival");
-  record.matchType = std::string(online::kFriendMatchTypeText);
+  core::GameInitiateData record = Record("rival", "me", "rival");
+  record.matchType = std::string(core::kFriendMatchTypeText);
   world.match->StartOnlineMatch(record);
 
   EXPECT_TRUE(world.match->isPlayingWithFriend);
@@ -131,7 +131,7 @@ TEST(OnlineStart, AnAvatarIndexOutsideTheListShowsTheFirstAvatar) {
     MatchWorld world;
     std::vector<std::string> lines;
     util::Log::SetSink([&lines](util::LogLevel, const std::string& line) { lines.push_back(line); });
-    online::GameInitiateData record = Record("me", "rival", "me");
+    core::GameInitiateData record = Record("me", "rival", "me");
     record.opponent.profile = index;
     world.match->StartOnlineMatch(record);
     util::Log::ResetSink();

@@ -8,7 +8,6 @@
 
 #include "core/board_grid_builder.h"
 #include "core/feedback/notification_handler.h"
-#include "core/game_components.h"
 #include "core/widgets/small_widgets.h"
 #include "lobby/screens/ui_manager.h"
 #include "online/socket/web_socket_handler.h"
@@ -16,6 +15,7 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/storage/preference_store.h"
 #include "platform/ui/selectable.h"
+#include "wiring/game_components.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ class WidgetTest : public ::testing::Test {
  protected:
   void SetUp() override {
     scene::RegisterPlatformComponents();
-    core::RegisterGameComponents();
+    wiring::RegisterGameComponents();
     prefs.OpenInMemory();
     scene = std::make_unique<engine::Scene>(engine::SceneServices{nullptr, &prefs, nullptr});
     bubbles = scene->CreateObject("Screens")->AddComponent<Bubbles>();

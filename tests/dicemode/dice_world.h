@@ -18,8 +18,6 @@
 #include "core/emot_manager.h"
 #include "core/feedback/notification_handler.h"
 #include "core/feedback/sound_manager.h"
-#include "core/game_components.h"
-#include "core/game_runtime.h"
 #include "core/match/game_manager.h"
 #include "core/player_data/player_data_manager.h"
 #include "dicemode/dice_game_manager.h"
@@ -39,6 +37,8 @@
 #include "platform/ui/graphics.h"
 #include "platform/util/random.h"
 #include "support/match_reports.h"
+#include "wiring/game_components.h"
+#include "wiring/game_runtime.h"
 
 namespace dicetest {
 
@@ -127,7 +127,7 @@ inline void LoadShippedAnimators() {
   static bool loaded = false;
   if (loaded) return;
   loaded = true;
-  std::ifstream in(core::ShippedAssetDir() + "/animators.json");
+  std::ifstream in(wiring::ShippedAssetDir() + "/animators.json");
   std::stringstream text;
   text << in.rdbuf();
   engine::AnimatorLibrary::Global().Load(nlohmann::json::parse(text.str(), nullptr, false), nullptr);
@@ -146,7 +146,7 @@ class DiceWorld {
  public:
   explicit DiceWorld(WorldOptions o = {}) : options(std::move(o)), random(options.seed) {
     scene::RegisterPlatformComponents();
-    core::RegisterGameComponents();
+    wiring::RegisterGameComponents();
     LoadShippedAnimators();
     prefs.OpenInMemory();
     scene = std::make_unique<engine::Scene>(engine::SceneServices{&audio, &prefs, &random});
@@ -336,7 +336,7 @@ class DiceWorld {
   // An online match as the match-start record sets it up.
   void StartOnline(bool isThisPlayer, bool myTurn, std::vector<int> playerDice = {3, 4},
                    std::vector<int> opponentDice = {2, 2}) {
-    online::GameInitiateData record;
+    core::GameInitiateData record;
     record.player.userId = isThisPlayer ? "me" : "them";
     record.opponent.userId = isThisPlayer ? "them" : "me";
     record.player.diceValues = std::move(playerDice);

@@ -14,7 +14,6 @@
 #include "core/board/bord_card.h"
 #include "core/emot_manager.h"
 #include "core/feedback/notification_handler.h"
-#include "core/game_runtime.h"
 #include "core/match/game_manager.h"
 #include "core/player_data/player_data_manager.h"
 #include "core/records/match_records.h"
@@ -22,6 +21,7 @@
 #include "lobby/screens/ui_manager.h"
 #include "platform/engine/scene.h"
 #include "support/self_play.h"
+#include "wiring/game_runtime.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ class DiceReplay : public ::testing::Test {
   }
   engine::GameObject* Control(const std::string& path) { return game.scene().FindByPath("/ReplayCanvas/Controls/" + path); }
 
-  core::GameRuntime game;
+  wiring::GameRuntime game;
   dicemode::DiceGameManager* dice = nullptr;
   GameManager* match = nullptr;
   lobby::UiManager* ui = nullptr;
@@ -239,7 +239,7 @@ TEST_F(DiceReplay, ASelfPlayMatchReplaysToTheSameFinalBoard) {
 }
 
 TEST_F(DiceReplay, TheShippedRecordIsItsDataFileAndPlaysToTheEnd) {
-  std::ifstream in(core::ShippedAssetDir() + "/replays/dice_match.json");
+  std::ifstream in(wiring::ShippedAssetDir() + "/replays/dice_match.json");
   std::stringstream text;
   text << in.rdbuf();
   util::Json file;

@@ -12,13 +12,13 @@
 
 #include "cardmode/board_socket_data.h"
 #include "core/board/sequence_indexes.h"
+#include "core/records/game_initiate_data.h"
 #include "core/records/match_records.h"
+#include "core/records/user_detail.h"
 #include "dicemode/dice_board_save_data.h"
-#include "online/messages/game_initiate_data.h"
 #include "online/messages/read_record.h"
 #include "online/messages/rest_records.h"
 #include "online/messages/socket_receive_data.h"
-#include "online/messages/user_detail.h"
 #include "platform/util/log.h"
 
 namespace {
@@ -71,7 +71,7 @@ using Records = std::tuple<
     core::HistoryPlayer, core::TurnHistoryDataCard, core::HistoryEmoteItem, core::HistoryEmoteData,
     core::GameHistoryDataCard, core::HistoryDataDiceThrow, core::HistoryDataDiceMove, core::TurnHistoryDataDice,
     core::GameHistoryDataDice, core::SequenceIndexes, cardmode::BoardSocketData, dicemode::DiceBoardSaveData,
-    online::PlayerData, online::GameInitiateData, online::UserDetail, online::ApiErrorReceiveDataData,
+    core::PlayerData, core::GameInitiateData, core::UserDetail, online::ApiErrorReceiveDataData,
     online::FetchUserResponseData, online::ManageCoinResponseData, online::GenerateGuestReceiveData,
     online::GameStats, online::StatisticsData, online::Intervals, online::VersionReceiveData,
     online::FriendStatusReceiveData, online::InboxItemReceiveData, online::InboxReceiveData,

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/game_runtime.h"
 #include "platform/engine/scene.h"
 #include "platform/util/log.h"
+#include "wiring/game_runtime.h"
 
 namespace fuzzing {
 
@@ -18,8 +18,8 @@ inline constexpr const char* kNoServer = "http://127.0.0.1:9";
 // Registers every component type the game has, so a target can then put a
 // stand-in of its own under one of the names before the scene is loaded.
 inline void RegisterGameTypes() {
-  core::GameRuntime probe;
-  core::RuntimeOptions options;
+  wiring::GameRuntime probe;
+  wiring::RuntimeOptions options;
   options.sceneDir = "/nonexistent";
   std::vector<std::string> errors;
   probe.Start(options, errors);  // registers, then fails on the missing scene
@@ -30,7 +30,7 @@ class LiveGame {
   LiveGame() {
     util::Log::SetEnabled(false);
     util::Log::SetSink([](util::LogLevel, const std::string&) {});
-    core::RuntimeOptions options;
+    wiring::RuntimeOptions options;
     options.seed = 7;
     options.serverUrl = kNoServer;
     std::vector<std::string> errors;
@@ -45,7 +45,7 @@ class LiveGame {
     for (int i = 0; i < n; ++i) runtime.Tick(1.0f / 60.0f, {});
   }
 
-  core::GameRuntime runtime;
+  wiring::GameRuntime runtime;
 };
 
 }  // namespace fuzzing

@@ -65,7 +65,7 @@ void LobbyWorld::PressBack() {
 }
 
 engine::GameObject* LobbyWorld::Find(const std::string& path) const {
-  return const_cast<core::GameRuntime&>(game).scene().FindByPath(path);
+  return const_cast<wiring::GameRuntime&>(game).scene().FindByPath(path);
 }
 
 std::string LobbyWorld::ToastText() const {

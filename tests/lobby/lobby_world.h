@@ -8,7 +8,6 @@
 
 #include "bot/bot_player.h"
 #include "core/feedback/commen_popup.h"
-#include "core/game_runtime.h"
 #include "core/match/game_manager.h"
 #include "core/player_data/player_data_manager.h"
 #include "lobby/monetisation/main_ad_manager.h"
@@ -21,6 +20,7 @@
 #include "online/matchmaking/matching_screen_manager.h"
 #include "online/rest/api_manager.h"
 #include "online/socket/web_socket_handler.h"
+#include "wiring/game_runtime.h"
 
 namespace lobbytest {
 
@@ -124,7 +124,7 @@ class LobbyWorld {
   // Both tutorials finished (or not).
   void SetTutorialsDone(bool done);
 
-  core::GameRuntime game;
+  wiring::GameRuntime game;
   lobby::UiManager* ui = nullptr;
   core::GameManager* match = nullptr;
   core::PlayerDataManager* data = nullptr;

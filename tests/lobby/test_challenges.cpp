@@ -6,10 +6,12 @@
 #include <set>
 #include <string>
 
+#include "lobby/notify/analytics_manager.h"
 #include "lobby/progression/daily_challange_manager.h"
 #include "platform/storage/preference_store.h"
 #include "platform/ui/graphics.h"
 #include "test_daily_world.h"
+#include "test_notify_world.h"
 
 namespace {
 
@@ -182,6 +184,8 @@ TEST_P(ChallengeClaim, PaysCoinsNowAndExperienceLaterOnceHoweverOftenItIsCalled)
   manager->RefreshChallenges();
   auto* row = RowOf(ChallangeType::JokerRush);
   ASSERT_NE(row, nullptr);
+  notifytest::SignIn(*data);
+  ASSERT_TRUE(notifytest::WaitForAnalytics(game));
   row->ClaimReward();
   EXPECT_TRUE(api->coinChanges.empty()) << "nothing is paid before the target";
 
@@ -206,6 +210,9 @@ TEST_P(ChallengeClaim, PaysCoinsNowAndExperienceLaterOnceHoweverOftenItIsCalled)
   EXPECT_FALSE(row->claimObj->activeSelf());
   EXPECT_FALSE(Badge());
   EXPECT_EQ(game.prefs().GetInt(lobby::kChallengePointsKey), 25);
+  const auto completed = notifytest::Recorded(std::string(lobby::kChallengeCompletedEventName));
+  ASSERT_EQ(completed.size(), 1u);
+  EXPECT_EQ(completed[0]["parameters"][std::string(lobby::kChallengeTypeParameter)], "JokerRush");
 }
 
 INSTANTIATE_TEST_SUITE_P(Claims, ChallengeClaim,

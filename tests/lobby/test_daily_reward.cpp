@@ -58,8 +58,8 @@ TEST_F(DailyReward, TheFirstCheckOffersDayZeroAndItsClaimPaysOnceAndStoresDayOne
   EXPECT_EQ(XpAdded(), lobby::kDailyRewardXp);
   game.Advance(0.5f);
   EXPECT_FALSE(Showing()) << "the screen fades out";
-  ASSERT_EQ(lobby::LocalReminders::Pending().size(), 1u);
-  EXPECT_EQ(lobby::LocalReminders::Pending()[0].deliverAt, clock.utc + std::chrono::hours(24));
+  ASSERT_EQ(Reminders().size(), 1u);
+  EXPECT_EQ(Reminders().front().deliveryTime, clock.utc + std::chrono::hours(24));
 }
 
 TEST_F(DailyReward, ChecksWithinTheDayCountAndEveryThirdAsksANonGuestWithoutAnAddressForOne) {
@@ -122,13 +122,14 @@ TEST_F(DailyReward, TheVideoClaimPaysThePlainAmountOnceAndReplacesTheReminder) {
   rewards->Claim2XClick();
   ASSERT_EQ(ads->videos.size(), 1u);
   EXPECT_EQ(ads->videos[0], lobby::kDailyRewardVideoPlacement);
-  lobby::LocalReminders::Schedule(std::string(lobby::kDailyRewardReminderTitle), "old", At(0));
+  lobby::NotificationConsole::inst->ScheduleLocalNotification(std::string(lobby::kDailyRewardReminderTitle),
+                                                              "An old daily reward reminder", At(48), std::nullopt, false);
   rewards->ClaimAfterVideo();
   rewards->ClaimAfterVideo();
   rewards->OnClaimClick();
   EXPECT_EQ(CoinsPaid(), rewards->allRewards[2].coinsReward);
-  ASSERT_EQ(lobby::LocalReminders::Pending().size(), 1u) << "the old reminder was cancelled";
-  EXPECT_NE(lobby::LocalReminders::Pending()[0].body, "old");
+  ASSERT_EQ(Reminders().size(), 1u) << "the old reminder was cancelled";
+  EXPECT_EQ(Reminders().front().notification.body, lobby::kDailyRewardReminderBody);
 }
 
 TEST_F(DailyReward, ANewCycleForAnExistingAccountOffersDayOneADayAfterMidnight) {

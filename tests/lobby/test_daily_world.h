@@ -5,17 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <list>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/game_runtime.h"
 #include "core/player_data/player_data_manager.h"
 #include "lobby/monetisation/main_ad_manager.h"
-#include "lobby/progression/local_reminders.h"
+#include "lobby/notify/notification_console.h"
 #include "lobby/progression/xp_handler.h"
 #include "online/rest/api_manager.h"
 #include "platform/engine/scene.h"
+#include "wiring/game_runtime.h"
 
 namespace dailytest {
 
@@ -69,8 +70,7 @@ class DailyWorld : public ::testing::Test {
  protected:
   void SetUp() override {
     core::PlayerDataManager::SetDeviceClock(&clock);
-    lobby::LocalReminders::Clear();
-    core::RuntimeOptions options;
+    wiring::RuntimeOptions options;
     options.seed = 7;
     std::vector<std::string> errors;
     ASSERT_TRUE(game.Start(options, errors)) << (errors.empty() ? "" : errors.front());
@@ -86,7 +86,10 @@ class DailyWorld : public ::testing::Test {
   }
   void TearDown() override {
     core::PlayerDataManager::SetDeviceClock(nullptr);
-    lobby::LocalReminders::Clear();
+  }
+  // The reminders waiting in the scene's notification service.
+  const std::list<services::PendingNotification>& Reminders() const {
+    return lobby::NotificationConsole::inst->manager->PendingNotifications();
   }
   // The server clock jumps to a time.
   void ServerAt(core::DateTime t) { data->SetServerTime(t); }
@@ -102,7 +105,7 @@ class DailyWorld : public ::testing::Test {
   }
 
   Clock clock;
-  core::GameRuntime game;
+  wiring::GameRuntime game;
   Api* api = nullptr;
   Xp* xp = nullptr;
   Ads* ads = nullptr;

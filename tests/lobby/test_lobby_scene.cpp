@@ -61,7 +61,7 @@ class SceneRules : public ::testing::Test {
   void SetUp() override {
     dir = fs::temp_directory_path() / ("chiprow_lobby_scene_" + std::to_string(::getpid()));
     fs::remove_all(dir);
-    fs::copy(core::ShippedAssetDir() + "/scene", dir, fs::copy_options::recursive);
+    fs::copy(wiring::ShippedAssetDir() + "/scene", dir, fs::copy_options::recursive);
   }
   void TearDown() override { fs::remove_all(dir); }
   nlohmann::json Read(const std::string& file) {
@@ -70,8 +70,8 @@ class SceneRules : public ::testing::Test {
   }
   void Write(const std::string& file, const nlohmann::json& doc) { std::ofstream(dir / file) << doc.dump(1); }
   std::vector<std::string> Load() {
-    core::GameRuntime game;
-    core::RuntimeOptions options;
+    wiring::GameRuntime game;
+    wiring::RuntimeOptions options;
     options.sceneDir = dir.string();
     std::vector<std::string> errors;
     EXPECT_FALSE(game.Start(options, errors));

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "core/bording_handler.h"
-#include "core/game_runtime.h"
 #include "core/match/game_manager.h"
 #include "core/player_data/player_data_manager.h"
 #include "lobby/progression/xp_handler.h"
 #include "lobby/screens/ui_manager.h"
 #include "platform/storage/preference_store.h"
 #include "support/testserver_process.h"
+#include "wiring/game_runtime.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ class ServerPayouts : public ::testing::Test {
  protected:
   void SetUp() override {
     guest = server.CreateGuest();
-    core::RuntimeOptions options;
+    wiring::RuntimeOptions options;
     options.serverUrl = server.BaseUrl();
     std::vector<std::string> errors;
     ASSERT_TRUE(game.Start(options, errors)) << (errors.empty() ? "" : errors.front());
@@ -60,7 +60,7 @@ class ServerPayouts : public ::testing::Test {
 
   testsupport::TestServerProcess server;
   testsupport::Guest guest;
-  core::GameRuntime game;
+  wiring::GameRuntime game;
   core::PlayerDataManager* data = nullptr;
   lobby::UiManager* ui = nullptr;
   core::GameManager* match = nullptr;

@@ -89,15 +89,15 @@ TEST_F(Wheel, NoStoredSpinOrTwoHoursPassedIsAFreeSpin) {
 
 TEST_F(Wheel, TheWheelVideoFreesASpinAtOnceAndCancelsItsReminder) {
   wheel->StartSpinCooldown();
-  ASSERT_EQ(lobby::LocalReminders::Pending().size(), 1u);
-  EXPECT_EQ(lobby::LocalReminders::Pending()[0].deliverAt, clock.utc + std::chrono::minutes(120));
+  ASSERT_EQ(Reminders().size(), 1u);
+  EXPECT_EQ(Reminders().front().deliveryTime, clock.utc + std::chrono::minutes(120));
   EXPECT_FALSE(wheel->IsFreeSpinAvailable());
   wheel->OnVideoCLick();
   ASSERT_EQ(ads->videos.size(), 1u);
   EXPECT_EQ(ads->videos[0], lobby::kWheelVideoPlacement);
   wheel->ResetFreeSpin();
   EXPECT_TRUE(wheel->IsFreeSpinAvailable());
-  EXPECT_TRUE(lobby::LocalReminders::Pending().empty());
+  EXPECT_TRUE(Reminders().empty());
   game.Advance(3, 1.0f);
   EXPECT_TRUE(wheel->IsFreeSpinAvailable()) << "the old countdown ticks no more";
   EXPECT_TRUE(Shown(wheel->freeSpinBtn));
@@ -134,7 +134,7 @@ TEST_F(Wheel, ASpinLandsOnItsResultAndPaysThatSectorOnce) {
   wheel->SpinStart();
   EXPECT_FALSE(controller->IsSpinning()) << "no free spin during the cooldown";
   EXPECT_FALSE(game.prefs().GetString(lobby::kLastSpinKey).empty());
-  EXPECT_EQ(lobby::LocalReminders::Pending().size(), 1u);
+  EXPECT_EQ(Reminders().size(), 1u);
 }
 
 TEST_F(Wheel, AGemSectorPaysExactlyAsACoinSectorOfTheSameAmount) {
@@ -183,7 +183,7 @@ TEST(WheelScene, TheLoaderRefusesAWheelWithItsFixedResultOn) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("chiprow_wheel_scene_" + std::to_string(::getpid()));
   fs::remove_all(dir);
-  fs::copy(fs::path(core::ShippedAssetDir()) / "scene", dir, fs::copy_options::recursive);
+  fs::copy(fs::path(wiring::ShippedAssetDir()) / "scene", dir, fs::copy_options::recursive);
   std::stringstream text;
   text << std::ifstream(dir / "77_wheel.json").rdbuf();
   std::string scene = text.str();
@@ -192,8 +192,8 @@ TEST(WheelScene, TheLoaderRefusesAWheelWithItsFixedResultOn) {
   scene.replace(at, 17, "\"simulate\": true");
   std::ofstream(dir / "77_wheel.json") << scene;
 
-  core::GameRuntime game;
-  core::RuntimeOptions options;
+  wiring::GameRuntime game;
+  wiring::RuntimeOptions options;
   options.sceneDir = dir.string();
   std::vector<std::string> errors;
   EXPECT_FALSE(game.Start(options, errors));

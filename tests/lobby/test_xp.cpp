@@ -6,13 +6,15 @@
 #include <utility>
 #include <vector>
 
-#include "core/game_runtime.h"
 #include "core/player_data/player_data_manager.h"
+#include "lobby/notify/analytics_manager.h"
 #include "lobby/progression/xp_handler.h"
 #include "lobby/screens/coin_effects.h"
 #include "lobby/screens/ui_manager.h"
 #include "online/rest/api_manager.h"
 #include "platform/engine/scene.h"
+#include "test_notify_world.h"
+#include "wiring/game_runtime.h"
 
 namespace {
 
@@ -49,7 +51,7 @@ class Experience : public ::testing::Test {
   }
   std::string HeaderCoins() const { return lobby::UiManager::instance->allCoinTexts.front()->text; }
 
-  core::GameRuntime game;
+  wiring::GameRuntime game;
   Api* api = nullptr;
   XPHandler* xp = nullptr;
   core::PlayerDataManager* data = nullptr;
@@ -92,6 +94,8 @@ TEST_F(Experience, IconsFlyOnePerFiveExperienceUpToTheirNumberAndZeroStillReport
 }
 
 TEST_F(Experience, ALevelUpShowsBothLevelsAndPaysItsRewardOnce) {
+  notifytest::SignIn(*data);
+  ASSERT_TRUE(notifytest::WaitForAnalytics(game));
   xp->InitXp(0, 45);
   xp->AddXp(10);
   EXPECT_EQ(xp->data.currentLevel, 1);
@@ -113,6 +117,9 @@ TEST_F(Experience, ALevelUpShowsBothLevelsAndPaysItsRewardOnce) {
   EXPECT_EQ(xp->homeXpText->text, "5 / 100");
   EXPECT_FALSE(xp->barRoutine.IsRunning());
   EXPECT_EQ(api->coinChanges.size(), 1u);
+  const auto levelUps = notifytest::Recorded(std::string(lobby::kLevelUpEventName));
+  ASSERT_EQ(levelUps.size(), 1u);
+  EXPECT_EQ(levelUps[0]["parameters"][std::string(lobby::kLevelParameter)], 1);
 }
 
 // More than one level holds: each level is paid once and the queue of steps

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "core/game_components.h"
 #include "online/startup/blocking_screens.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/graphics.h"
+#include "wiring/game_components.h"
 
 namespace startuptest {
 
@@ -37,7 +37,7 @@ SplashParts BuildSplash(engine::Scene& scene) {
   // The screens are cloned from their templates, which needs the types by name.
   static const bool registered = [] {
     scene::RegisterPlatformComponents();
-    core::RegisterGameComponents();
+    wiring::RegisterGameComponents();
     return true;
   }();
   (void)registered;

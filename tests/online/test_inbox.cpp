@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "../../tools/testserver/protocol.h"
-#include "core/game_components.h"
 #include "platform/scene/scene_loader.h"
 #include "online/messages/wire_texts.h"
 #include "lobby/screens/coin_effects.h"
 #include "online/social/inbox_reward_manager.h"
 #include "online_fixture.h"
 #include "support/testserver_process.h"
+#include "wiring/game_components.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ class Inbox : public ::testing::Test {
   static void SetUpTestSuite() {
     // Rows are clones of the template, made by type name.
     scene::RegisterPlatformComponents();
-    core::RegisterGameComponents();
+    wiring::RegisterGameComponents();
     server_ = std::make_unique<testsupport::TestServerProcess>();
   }
   static void TearDownTestSuite() { server_.reset(); }

@@ -279,6 +279,12 @@ TEST_F(PrivateRoomOnline, ALeftRoomCannotBeJoined) {
   world->AdvanceScene(0.7);
   const std::string code = rooms->currentRoomCode;
   rooms->WaitingRoomBackClick();
+  // A join of our own behind the leave: its answer means the server has
+  // handled the leave, which travels on the same socket just before it.
+  rooms->OpenJoinRoom();
+  rooms->joinRoomInput->text = "999999";
+  rooms->JoinRoomButtonClick();
+  ASSERT_TRUE(world->Until([&] { return world->Toast() == "No open room with this code"; }));
   peer->Send({{"request", protocol::out::kJoinRoom}, {"roomCode", code}});
   ASSERT_TRUE(world->Until([&] { return !peer->Of(protocol::in::kRoomError).empty(); }));
   EXPECT_TRUE(peer->Of(protocol::in::kMatchFound).empty());

@@ -28,8 +28,8 @@ constexpr const char* kMatchStartGolden =
     R"("turn":"u-2","lobby":"Harbour","gameType":"card","randomDice":[6,2],"gameData":"","gameId":"g-7",)"
     R"("remainingTimeMs":15000})";
 
-online::GameInitiateData BuildMatchStart() {
-  online::GameInitiateData record;
+core::GameInitiateData BuildMatchStart() {
+  core::GameInitiateData record;
   record.request = "match_found";
   record.matchType = "friend";
   record.player = {"u-1", "Ann", 3, "online", 0, {7, 60, 12, 99, 1}, {6, 2}, 4, 12.5f};
@@ -46,7 +46,7 @@ online::GameInitiateData BuildMatchStart() {
 TEST(Records, TheMatchStartWritesTheServersTextAndReadsItBack) {
   EXPECT_EQ(util::WriteObject(BuildMatchStart()).dump(), kMatchStartGolden);
 
-  online::GameInitiateData read;
+  core::GameInitiateData read;
   ASSERT_TRUE(online::ReadRecord(kMatchStartGolden, read));
   EXPECT_EQ(util::WriteObject(read).dump(), kMatchStartGolden);
   EXPECT_EQ(read.opponent.name, "Bo \"B\"");
@@ -57,14 +57,14 @@ TEST(Records, TheMatchStartWritesTheServersTextAndReadsItBack) {
 }
 
 TEST(Records, TheAccountRecordWritesEveryMemberInOrder) {
-  online::UserDetail account{"u-1", "Ann", "ann", "ann@example.org", 2, 1500, true, "guest", "neo",
+  core::UserDetail account{"u-1", "Ann", "ann", "ann@example.org", 2, 1500, true, "guest", "neo",
                              3, 40, "active", "", "2026-01-02T03:04:05Z"};
   const std::string golden =
       R"({"id":"u-1","name":"Ann","username":"ann","email":"ann@example.org","profile":2,"coins":1500,)"
       R"("adspurchased":true,"auth_type":"guest","new_username":"neo","level":3,"experience":40,)"
       R"("accountstatus":"active","blocktime":"","globalTimestamp":"2026-01-02T03:04:05Z"})";
   EXPECT_EQ(util::WriteObject(account).dump(), golden);
-  online::UserDetail read;
+  core::UserDetail read;
   ASSERT_TRUE(online::ReadRecord(golden, read));
   EXPECT_EQ(util::WriteObject(read).dump(), golden);
 }
@@ -77,7 +77,7 @@ TEST(Records, TheAccountReplyReadsPastNullsUnknownsAndWrongTypes) {
       {"id":"second"}]})",
                                  reply));
   ASSERT_EQ(reply.data.size(), 2u);
-  const online::UserDetail& account = reply.data[0];
+  const core::UserDetail& account = reply.data[0];
   EXPECT_EQ(account.id, "u1");
   EXPECT_EQ(account.name, "");
   EXPECT_EQ(account.coins, 0) << "a text is not a number";
@@ -156,7 +156,7 @@ TEST(Records, AHandLongerThanTheDealRefusesTheWholeRecord) {
       {"ten thousand", R"({"gameId":"new","player":{"userId":"u","cards":)" + CardList(10000) + "}}", false},
   };
   for (const auto& c : cases) {
-    online::GameInitiateData record = BuildMatchStart();
+    core::GameInitiateData record = BuildMatchStart();
     EXPECT_EQ(online::ReadRecord(c.text, record), c.reads) << c.name;
     if (c.reads) {
       EXPECT_EQ(record.gameId, "new") << c.name;

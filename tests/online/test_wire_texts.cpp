@@ -79,8 +79,8 @@ TEST(WireTexts, OutgoingKindsMembersAndValuesAreTheServers) {
 
   namespace pv = protocol::value;
   const std::pair<std::string_view, std::string_view> values[] = {
-      {online::kCardGameTypeText, pv::kCardGame},     {online::kDiceGameTypeText, pv::kDiceGame},
-      {online::kRandomMatchTypeText, pv::kRandomMatch}, {online::kFriendMatchTypeText, pv::kFriendMatch},
+      {core::kCardGameTypeText, pv::kCardGame},     {core::kDiceGameTypeText, pv::kDiceGame},
+      {online::kRandomMatchTypeText, pv::kRandomMatch}, {core::kFriendMatchTypeText, pv::kFriendMatch},
       {online::kAcceptAnswer, pv::kAccept},           {online::kRejectAnswer, pv::kReject},
       {online::kOnlineStatusText, pv::kOnline},       {online::kOfflineStatusText, pv::kOffline},
       {online::kActiveAccountStatus, pv::kActiveAccount}, {online::kGuestAuthType, pv::kGuestAuth},

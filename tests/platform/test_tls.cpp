@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "../../tools/testserver/protocol.h"
-#include "core/game_runtime.h"
 #include "core/player_data/player_data_manager.h"
 #include "online/rest/api_endpoints.h"
 #include "online/rest/api_manager.h"
@@ -25,6 +24,7 @@
 #include "platform/net/websocket_client.h"
 #include "support/test_certificates.h"
 #include "support/testserver_process.h"
+#include "wiring/game_runtime.h"
 
 namespace {
 
@@ -236,7 +236,7 @@ TEST_F(TlsTest, TheOptionOverridesTheSceneValueAndEitherMakesTheServerTrusted) {
       {"the option over the scene value", other, ca, false},
   };
   const fs::path scene = fs::path(certificates_->Dir()) / "scene";
-  fs::copy(core::ShippedAssetDir() + "/scene", scene, fs::copy_options::recursive);
+  fs::copy(wiring::ShippedAssetDir() + "/scene", scene, fs::copy_options::recursive);
   const fs::path serverScene = scene / "05_server.json";
   json shipped;
   std::ifstream(serverScene) >> shipped;
@@ -249,8 +249,8 @@ TEST_F(TlsTest, TheOptionOverridesTheSceneValueAndEitherMakesTheServerTrusted) {
       }
     }
     std::ofstream(serverScene) << edited.dump();
-    core::GameRuntime game;
-    core::RuntimeOptions options;
+    wiring::GameRuntime game;
+    wiring::RuntimeOptions options;
     options.sceneDir = scene.string();
     options.serverUrl = "https://127.0.0.1:" + std::to_string(server_->Port());
     options.caFile = c.option;

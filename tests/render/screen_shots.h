@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/game_runtime.h"
 #include "lobby/screens/ui_manager.h"
 #include "platform/render/scene_draw.h"
 #include "platform/render/sdl/sdl_renderer.h"
 #include "platform/render/sdl/sdl_window.h"
 #include "platform/render/stage.h"
+#include "wiring/game_runtime.h"
 
 namespace render_test {
 
@@ -26,7 +26,7 @@ class ScreenShots : public ::testing::TestWithParam<std::pair<int, int>> {
   void SetUp() override {
     const auto [w, h] = GetParam();
     shape = ShapeName(w, h);
-    core::RuntimeOptions options;
+    wiring::RuntimeOptions options;
     const render::Stage stage = render::StageIn(w, h);
     options.width = stage.w;
     options.height = stage.h;
@@ -68,7 +68,7 @@ class ScreenShots : public ::testing::TestWithParam<std::pair<int, int>> {
       window = render::SdlWindow::Create(options, &error);
       ASSERT_TRUE(window) << error;
       render::SdlRenderer::Options ro;
-      ro.assetDir = core::ShippedAssetDir();
+      ro.assetDir = wiring::ShippedAssetDir();
       renderer = render::SdlRenderer::Create(window->Renderer(), ro, &error);
       ASSERT_TRUE(renderer) << error;
     }
@@ -77,7 +77,7 @@ class ScreenShots : public ::testing::TestWithParam<std::pair<int, int>> {
   }
 
   std::string shape;
-  core::GameRuntime game;
+  wiring::GameRuntime game;
   lobby::UiManager* ui = nullptr;
   render::DrawList list;
   std::unique_ptr<render::SdlWindow> window;

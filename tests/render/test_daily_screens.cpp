@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/game_runtime.h"
 #include "core/player_data/player_data_manager.h"
 #include "lobby/progression/daily_challange_manager.h"
 #include "lobby/progression/daily_reward_manager.h"
@@ -17,6 +16,7 @@
 #include "lobby/screens/ui_manager.h"
 #include "platform/storage/preference_store.h"
 #include "screen_shots.h"
+#include "wiring/game_runtime.h"
 
 namespace {
 

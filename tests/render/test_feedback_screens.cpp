@@ -10,12 +10,12 @@
 
 #include "core/feedback/commen_popup.h"
 #include "core/feedback/notification_handler.h"
-#include "core/game_runtime.h"
 #include "platform/render/scene_draw.h"
 #include "platform/render/sdl/sdl_renderer.h"
 #include "platform/render/sdl/sdl_window.h"
 #include "platform/ui/canvas.h"
 #include "render_test_util.h"
+#include "wiring/game_runtime.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ class FeedbackScreens : public ::testing::Test {
       EXPECT_TRUE(window) << error;
       if (!window) return nullptr;
       render::SdlRenderer::Options ro;
-      ro.assetDir = core::ShippedAssetDir();
+      ro.assetDir = wiring::ShippedAssetDir();
       renderer = render::SdlRenderer::Create(window->Renderer(), ro, &error);
       EXPECT_TRUE(renderer) << error;
       if (!renderer) return nullptr;
@@ -116,7 +116,7 @@ class FeedbackScreens : public ::testing::Test {
     window.reset();
   }
 
-  core::GameRuntime game;
+  wiring::GameRuntime game;
   core::NotificationHandler* toasts = nullptr;
   core::CommenPopup* popups = nullptr;
   DrawList list;

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/feedback/notification_handler.h"
-#include "core/game_runtime.h"
 #include "core/player_data/player_data_manager.h"
 #include "lobby/screens/footer_navigation.h"
 #include "lobby/screens/ui_manager.h"
@@ -21,6 +20,7 @@
 #include "platform/render/sdl/sdl_window.h"
 #include "platform/render/stage.h"
 #include "render_test_util.h"
+#include "wiring/game_runtime.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ class FriendsScreens : public ::testing::TestWithParam<std::pair<int, int>> {
  protected:
   void SetUp() override {
     const auto [w, h] = GetParam();
-    core::RuntimeOptions options;
+    wiring::RuntimeOptions options;
     // A wide window shows the game on its 3:4 stage, as the app lays it out.
     const render::Stage stage = render::StageIn(w, h);
     options.width = stage.w;
@@ -105,7 +105,7 @@ class FriendsScreens : public ::testing::TestWithParam<std::pair<int, int>> {
       window = render::SdlWindow::Create(options, &error);
       ASSERT_TRUE(window) << error;
       render::SdlRenderer::Options ro;
-      ro.assetDir = core::ShippedAssetDir();
+      ro.assetDir = wiring::ShippedAssetDir();
       renderer = render::SdlRenderer::Create(window->Renderer(), ro, &error);
       ASSERT_TRUE(renderer) << error;
     }
@@ -117,7 +117,7 @@ class FriendsScreens : public ::testing::TestWithParam<std::pair<int, int>> {
     game.Advance(0.6f);
   }
 
-  core::GameRuntime game;
+  wiring::GameRuntime game;
   online::FriendPanelHandler* panel = nullptr;
   online::FriendlyBattleScreenHandler* battles = nullptr;
   online::PrivateRoomHandler* rooms = nullptr;

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/bording_handler.h"
-#include "core/game_runtime.h"
 #include "core/match/game_manager.h"
 #include "core/player_data/player_data_manager.h"
 #include "lobby/progression/statistic_screen_script.h"
@@ -18,6 +17,7 @@
 #include "online/social/inbox_reward_manager.h"
 #include "online/social/opponent_info_report_script.h"
 #include "screen_shots.h"
+#include "wiring/game_runtime.h"
 
 namespace {
 

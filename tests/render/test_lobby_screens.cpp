@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/bording_handler.h"
-#include "core/game_runtime.h"
 #include "core/match/game_manager.h"
 #include "core/player_data/player_data_manager.h"
 #include "lobby/screens/ui_manager.h"
@@ -18,6 +17,7 @@
 #include "platform/render/stage.h"
 #include "platform/storage/preference_store.h"
 #include "render_test_util.h"
+#include "wiring/game_runtime.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ using render::DrawKind;
 class LobbyScreens : public ::testing::TestWithParam<std::pair<int, int>> {
  protected:
   void Start(int w, int h) {
-    core::RuntimeOptions options;
+    wiring::RuntimeOptions options;
     // A wide window shows the game on its 3:4 stage, as the app lays it out.
     const render::Stage stage = render::StageIn(w, h);
     options.width = stage.w;
@@ -68,7 +68,7 @@ class LobbyScreens : public ::testing::TestWithParam<std::pair<int, int>> {
       window = render::SdlWindow::Create(options, &error);
       ASSERT_TRUE(window) << error;
       render::SdlRenderer::Options ro;
-      ro.assetDir = core::ShippedAssetDir();
+      ro.assetDir = wiring::ShippedAssetDir();
       renderer = render::SdlRenderer::Create(window->Renderer(), ro, &error);
       ASSERT_TRUE(renderer) << error;
     }
@@ -81,7 +81,7 @@ class LobbyScreens : public ::testing::TestWithParam<std::pair<int, int>> {
     window.reset();
   }
 
-  core::GameRuntime game;
+  wiring::GameRuntime game;
   lobby::UiManager* ui = nullptr;
   render::DrawList list;
   std::unique_ptr<render::SdlWindow> window;

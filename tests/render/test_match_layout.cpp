@@ -15,7 +15,6 @@
 #include "core/board/bord_card.h"
 #include "core/board/game_board.h"
 #include "core/bording_handler.h"
-#include "core/game_runtime.h"
 #include "dicemode/dice_game_manager.h"
 #include "lobby/screens/ui_manager.h"
 #include "platform/engine/camera.h"
@@ -27,6 +26,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
 #include "render_test_util.h"
+#include "wiring/game_runtime.h"
 
 namespace {
 
@@ -59,12 +59,12 @@ class MatchLayout : public ::testing::TestWithParam<Shape> {
     window = render::SdlWindow::Create(wo, &error);
     ASSERT_TRUE(window) << error;
     render::SdlRenderer::Options ro;
-    ro.assetDir = core::ShippedAssetDir();
+    ro.assetDir = wiring::ShippedAssetDir();
     renderer = render::SdlRenderer::Create(window->Renderer(), ro, &error);
     ASSERT_TRUE(renderer) << error;
 
     // The game is laid out on what the renderer reports, as in the app.
-    core::RuntimeOptions options;
+    wiring::RuntimeOptions options;
     options.width = renderer->Width();
     options.height = renderer->Height();
     options.seed = 7;
@@ -144,7 +144,7 @@ class MatchLayout : public ::testing::TestWithParam<Shape> {
 
   std::unique_ptr<render::SdlWindow> window;
   std::unique_ptr<render::SdlRenderer> renderer;
-  core::GameRuntime game;
+  wiring::GameRuntime game;
   render::DrawList list;
   bool dice = false;
 };

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/bording_handler.h"
-#include "core/game_runtime.h"
 #include "core/match/game_manager.h"
 #include "lobby/screens/ui_manager.h"
 #include "online/matchmaking/matching_screen_manager.h"
@@ -16,6 +15,7 @@
 #include "platform/render/sdl/sdl_renderer.h"
 #include "platform/render/sdl/sdl_window.h"
 #include "render_test_util.h"
+#include "wiring/game_runtime.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ class MatchmakingScreen : public ::testing::Test {
       EXPECT_TRUE(window) << error;
       if (!window) return nullptr;
       render::SdlRenderer::Options ro;
-      ro.assetDir = core::ShippedAssetDir();
+      ro.assetDir = wiring::ShippedAssetDir();
       renderer = render::SdlRenderer::Create(window->Renderer(), ro, &error);
       EXPECT_TRUE(renderer) << error;
       if (!renderer) return nullptr;
@@ -76,7 +76,7 @@ class MatchmakingScreen : public ::testing::Test {
     return image;
   }
 
-  core::GameRuntime game;
+  wiring::GameRuntime game;
   lobby::UiManager* screens = nullptr;
   online::MatchingScreenManager* matching = nullptr;
   render::DrawList list;

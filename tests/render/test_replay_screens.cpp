@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "cardmode/card_game_manager.h"
-#include "core/game_runtime.h"
 #include "core/match/game_manager.h"
 #include "dicemode/dice_game_manager.h"
 #include "lobby/screens/ui_manager.h"
 #include "screen_shots.h"
+#include "wiring/game_runtime.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 
 #include "core/bording_handler.h"
 #include "core/emot_manager.h"
-#include "core/game_runtime.h"
 #include "core/match/game_manager.h"
 #include "core/player_data/player_data_manager.h"
 #include "lobby/progression/xp_handler.h"
@@ -19,6 +18,7 @@
 #include "platform/render/sdl/sdl_window.h"
 #include "platform/render/stage.h"
 #include "platform/storage/preference_store.h"
+#include "wiring/game_runtime.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ class ResultScreens : public ::testing::TestWithParam<std::pair<int, int>> {
  protected:
   void Start() {
     const auto [w, h] = GetParam();
-    core::RuntimeOptions options;
+    wiring::RuntimeOptions options;
     // A wide window shows the game on its 3:4 stage, as the app lays it out.
     const render::Stage stage = render::StageIn(w, h);
     options.width = stage.w;
@@ -83,7 +83,7 @@ class ResultScreens : public ::testing::TestWithParam<std::pair<int, int>> {
       window = render::SdlWindow::Create(options, &error);
       ASSERT_TRUE(window) << error;
       render::SdlRenderer::Options ro;
-      ro.assetDir = core::ShippedAssetDir();
+      ro.assetDir = wiring::ShippedAssetDir();
       renderer = render::SdlRenderer::Create(window->Renderer(), ro, &error);
       ASSERT_TRUE(renderer) << error;
     }
@@ -96,7 +96,7 @@ class ResultScreens : public ::testing::TestWithParam<std::pair<int, int>> {
     window.reset();
   }
 
-  core::GameRuntime game;
+  wiring::GameRuntime game;
   lobby::UiManager* ui = nullptr;
   render::DrawList list;
   std::unique_ptr<render::SdlWindow> window;

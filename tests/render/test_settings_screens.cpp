@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "core/game_runtime.h"
 #include "core/player_data/player_data_manager.h"
 #include "lobby/screens/ui_manager.h"
 #include "platform/render/scene_draw.h"
 #include "platform/render/sdl/sdl_renderer.h"
 #include "platform/render/sdl/sdl_window.h"
 #include "platform/render/stage.h"
+#include "wiring/game_runtime.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ class SettingsScreens : public ::testing::TestWithParam<std::pair<int, int>> {
     window_ = {w, h};
     // The game is laid out on the window's stage, as in the app.
     const render::Stage stage = render::StageIn(w, h);
-    core::RuntimeOptions options;
+    wiring::RuntimeOptions options;
     options.width = stage.w;
     options.height = stage.h;
     std::vector<std::string> errors;
@@ -71,7 +71,7 @@ class SettingsScreens : public ::testing::TestWithParam<std::pair<int, int>> {
       window = render::SdlWindow::Create(options, &error);
       ASSERT_TRUE(window) << error;
       render::SdlRenderer::Options ro;
-      ro.assetDir = core::ShippedAssetDir();
+      ro.assetDir = wiring::ShippedAssetDir();
       renderer = render::SdlRenderer::Create(window->Renderer(), ro, &error);
       ASSERT_TRUE(renderer) << error;
     }
@@ -79,7 +79,7 @@ class SettingsScreens : public ::testing::TestWithParam<std::pair<int, int>> {
     EXPECT_TRUE(renderer->Screenshot("/tmp/chiprow_" + name + "_" + shape + ".png"));
   }
 
-  core::GameRuntime game;
+  wiring::GameRuntime game;
   lobby::UiManager* ui = nullptr;
   std::string shape;
   std::pair<int, int> window_;

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/game_runtime.h"
 #include "online/rest/api_endpoints.h"
 #include "online/rest/api_manager.h"
 #include "online/signin/email_confirmation_screen.h"
@@ -20,6 +19,7 @@
 #include "platform/services/sign_in.h"
 #include "platform/ui/graphics.h"
 #include "render_test_util.h"
+#include "wiring/game_runtime.h"
 
 namespace {
 
@@ -32,29 +32,29 @@ struct Shape {
 struct ScreenCase {
   const char* name;
   const char* root;  // the screen's object
-  std::function<void(core::GameRuntime&)> open;
+  std::function<void(wiring::GameRuntime&)> open;
 };
 
 std::vector<ScreenCase> Screens() {
   return {
       {"splash", "/SplashCanvas/Splash",
-       [](core::GameRuntime& game) {
+       [](wiring::GameRuntime& game) {
          auto* splash = online::SplashManager::instance;
          splash->gameObject()->SetActive(true);
          // Nothing answers: the start-up takes its offline path to the restart button.
          game.Advance(3.5f);
        }},
       {"welcome", "/SignInCanvas/Welcome",
-       [](core::GameRuntime& game) { game.scene().FindByPath("/SignInCanvas/Welcome")->SetActive(true); }},
+       [](wiring::GameRuntime& game) { game.scene().FindByPath("/SignInCanvas/Welcome")->SetActive(true); }},
       {"sheet", "/SignInSheetCanvas/Sheet",
-       [](core::GameRuntime&) { services::SignInSheet::instance->Open("google", "Sign in with Google", nullptr); }},
+       [](wiring::GameRuntime&) { services::SignInSheet::instance->Open("google", "Sign in with Google", nullptr); }},
       {"email", "/EmailCanvas/Popup",
-       [](core::GameRuntime&) {
+       [](wiring::GameRuntime&) {
          online::EmailConfirmationScreen::instance->SetLoginData(true);
          online::EmailConfirmationScreen::instance->OpenPopUp();
        }},
       {"email-code", "/EmailCanvas/Popup",
-       [](core::GameRuntime& game) {
+       [](wiring::GameRuntime& game) {
          auto* email = online::EmailConfirmationScreen::instance;
          email->SetLoginData(true);
          email->OpenPopUp();
@@ -65,12 +65,12 @@ std::vector<ScreenCase> Screens() {
          email->otpResendTimerFillImage->gameObject()->SetActive(true);
        }},
       {"force-update", "/SplashCanvas/ForceUpdateScreen",
-       [](core::GameRuntime&) {
+       [](wiring::GameRuntime&) {
          online::SplashManager::instance->gameObject()->SetActive(true);
          online::SplashManager::instance->ShowForceUpdate();
        }},
       {"maintenance", "/SplashCanvas/MaintenanceScreen",
-       [](core::GameRuntime& game) {
+       [](wiring::GameRuntime& game) {
          online::SplashManager::instance->gameObject()->SetActive(true);
          game.Advance(0.05f);  // a start-up's first check clears an earlier notice
          online::SplashManager::instance->ShowMaintenance("Back at six", "New tables are on their way. Come back soon.");
@@ -86,8 +86,8 @@ TEST_P(StartupScreens, EachScreenKeepsItsTextsInsideTheWindow) {
   std::filesystem::create_directories(dir);
   for (const ScreenCase& screen : Screens()) {
     SCOPED_TRACE(screen.name);
-    core::GameRuntime game;
-    core::RuntimeOptions options;
+    wiring::GameRuntime game;
+    wiring::RuntimeOptions options;
     options.width = shape.w;
     options.height = shape.h;
     options.seed = 3;
@@ -128,7 +128,7 @@ TEST_P(StartupScreens, EachScreenKeepsItsTextsInsideTheWindow) {
     auto window = render::SdlWindow::Create(wo, &error);
     ASSERT_TRUE(window) << error;
     render::SdlRenderer::Options ro;
-    ro.assetDir = core::ShippedAssetDir();
+    ro.assetDir = wiring::ShippedAssetDir();
     auto renderer = render::SdlRenderer::Create(window->Renderer(), ro, &error);
     ASSERT_TRUE(renderer) << error;
     renderer->Present(list);

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/bording_handler.h"
-#include "core/game_runtime.h"
 #include "dicemode/dice_game_manager.h"
 #include "platform/engine/scene.h"
 #include "platform/render/scene_draw.h"
@@ -18,6 +17,7 @@
 #include "platform/render/sdl/sdl_window.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
+#include "wiring/game_runtime.h"
 
 namespace {
 
@@ -47,12 +47,12 @@ TEST_P(RollPointer, RingsTheDiceIconAndStaysOffTheLabel) {
   auto window = render::SdlWindow::Create(wo, &error);
   ASSERT_TRUE(window) << error;
   render::SdlRenderer::Options ro;
-  ro.assetDir = core::ShippedAssetDir();
+  ro.assetDir = wiring::ShippedAssetDir();
   auto renderer = render::SdlRenderer::Create(window->Renderer(), ro, &error);
   ASSERT_TRUE(renderer) << error;
 
-  core::GameRuntime game;
-  core::RuntimeOptions options;
+  wiring::GameRuntime game;
+  wiring::RuntimeOptions options;
   options.width = renderer->Width();
   options.height = renderer->Height();
   options.seed = 1;  // the player wins the roll-off

@@ -22,12 +22,12 @@ bool Ended(core::GameStatus s) { return s == core::GameStatus::WIN || s == core:
 }  // namespace
 
 SelfPlay::SelfPlay(unsigned long long seed, float frameSeconds)
-    : frameSeconds_(frameSeconds), seed_(seed), choices_(seed ^ 0x5eedULL), game_(std::make_unique<core::GameRuntime>()) {}
+    : frameSeconds_(frameSeconds), seed_(seed), choices_(seed ^ 0x5eedULL), game_(std::make_unique<wiring::GameRuntime>()) {}
 
 SelfPlay::~SelfPlay() = default;
 
 bool SelfPlay::Start(std::string* error) {
-  core::RuntimeOptions options;
+  wiring::RuntimeOptions options;
   options.seed = seed_;
   options.audio = &audio_;
   std::vector<std::string> errors;

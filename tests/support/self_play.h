@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "core/game_runtime.h"
 #include "core/match/game_enums.h"
 #include "platform/engine/audio_backend.h"
 #include "platform/util/random.h"
+#include "wiring/game_runtime.h"
 
 namespace selfplay {
 
@@ -35,7 +35,7 @@ class SelfPlay {
 
   // Loads the shipped scene.
   bool Start(std::string* error = nullptr);
-  core::GameRuntime& game() { return *game_; }
+  wiring::GameRuntime& game() { return *game_; }
 
   // One practice dice match, from the practice start to WIN or OVER (or the
   // time limit), then back to no match.
@@ -69,7 +69,7 @@ class SelfPlay {
   unsigned long long seed_;
   util::Random choices_;
   engine::RecordingAudio audio_;
-  std::unique_ptr<core::GameRuntime> game_;
+  std::unique_ptr<wiring::GameRuntime> game_;
 };
 
 // Resident memory of this process in kB (/proc/self/status), -1 if unknown:

@@ -18,7 +18,6 @@
 #include "core/board/cell_tap.h"
 #include "core/cards/card_value_table.h"
 #include "core/feedback/notification_handler.h"
-#include "core/game_runtime.h"
 #include "core/match/game_manager.h"
 #include "core/match/reconnect_rebuild.h"
 #include "core/player_data/player_data_manager.h"
@@ -33,6 +32,7 @@
 #include "platform/engine/tween.h"
 #include "platform/util/log.h"
 #include "platform/util/random.h"
+#include "wiring/game_runtime.h"
 
 namespace duel {
 
@@ -116,7 +116,7 @@ class Client {
 
   int Run() {
     util::Log::SetSink([this](util::LogLevel level, const std::string& line) { OnLog(level, line); });
-    core::RuntimeOptions ro;
+    wiring::RuntimeOptions ro;
     ro.seed = options_.seed;
     ro.serverUrl = options_.serverUrl;
     std::vector<std::string> errors;
@@ -484,7 +484,7 @@ class Client {
 
   ClientOptions options_;
   util::Random choices_;
-  core::GameRuntime game_;
+  wiring::GameRuntime game_;
   Phase phase_ = Phase::Idle;
   double rolledAt_ = 0, reconnectAt_ = 0;
   bool wasMyTurn_ = false;

@@ -257,6 +257,13 @@ bool BoardCells::BlocksOpponentFour(int cell) const {
 
 int BoardCells::CountFourLines(int cell, int side) const { return LinesWithFour(cell, side, false); }
 
+bool BoardCells::MayHoldFour(int side) const {
+  const int sideIndex = side == 1 ? 0 : side == 2 ? 1 : -1;
+  return std::any_of(lines_.begin(), lines_.end(), [sideIndex](const Line& line) {
+    return AtLeastFourBits(line.free | (sideIndex >= 0 ? line.chips[sideIndex] : 0));
+  });
+}
+
 // Around position p (the cell there is not looked at): four cells of the side
 // or free behind p against a closed end, four ahead against a closed end, or
 // cells on both sides of p that together make four. An end is open only at an

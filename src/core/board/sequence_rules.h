@@ -72,6 +72,9 @@ class BoardCells {
   // The number of lines in which `side` has four around `cell` (each line
   // once, whatever else it holds).
   int CountFourLines(int cell, int side) const;
+  // Whether some line holds four or more cells that are side's chips or
+  // free; without one, CountFourLines is 0 for every cell.
+  bool MayHoldFour(int side) const;
 
  private:
   using Emit = void (*)(void*, const FoundSequence&);

@@ -242,15 +242,15 @@ void GameManager::PassTurnLocally() {
   events.Emit(TurnPassedEvent{gameType, isMyTurn});
 }
 
-void GameManager::StartOnlineMatch(const online::GameInitiateData& record) {
+void GameManager::StartOnlineMatch(const GameInitiateData& record) {
   gameInitiateData = record;
   currentOpponentType = OpponentType::vsPlayer;
-  gameType = record.gameType == online::kDiceGameTypeText ? GameType::Dice : GameType::Cards;
+  gameType = record.gameType == kDiceGameTypeText ? GameType::Dice : GameType::Cards;
 
   PlayerDataManager* data = PlayerDataManager::Instance;
   const std::string myId = data ? data->userDetailData.id : std::string();
   isThisPlayer = record.player.userId == myId;
-  const online::PlayerData& opponent = isThisPlayer ? record.opponent : record.player;
+  const PlayerData& opponent = isThisPlayer ? record.opponent : record.player;
   if (data) {
     data->opponentData = opponent;
     data->opponentName = opponent.name;
@@ -267,7 +267,7 @@ void GameManager::StartOnlineMatch(const online::GameInitiateData& record) {
     data->currentLobby = record.lobby;
     data->currentGameid = record.gameId;
   }
-  isPlayingWithFriend = record.matchType == online::kFriendMatchTypeText;
+  isPlayingWithFriend = record.matchType == kFriendMatchTypeText;
   if (auto* rooms = online::PrivateRoomHandler::instance) rooms->CloseAllRoomScreens();
 
   if (isPlayingWithFriend) {

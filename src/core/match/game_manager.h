@@ -12,7 +12,7 @@
 #include "core/match/game_enums.h"
 #include "core/match/match_events.h"
 #include "core/match/match_mode.h"
-#include "online/messages/game_initiate_data.h"
+#include "core/records/game_initiate_data.h"
 #include "platform/engine/game_object.h"
 
 namespace core {
@@ -62,7 +62,7 @@ class GameManager : public engine::Component {
   float dummyTime = 0;    // the main clock
   float bufferTime = kExtraTurnSeconds;  // the extra clock, after the main one
   float maxTurnTime = kMainTurnSeconds;  // configuration only; the clock keeps 15 s
-  std::optional<online::GameInitiateData> gameInitiateData;  // the running online match's
+  std::optional<GameInitiateData> gameInitiateData;  // the running online match's
   engine::Ref<engine::GameObject> playerPuk;    // chip templates of the two sides
   engine::Ref<engine::GameObject> opponentPuk;
   engine::Ref<engine::GameObject> putParticle;  // effects for placing and removing a chip
@@ -80,7 +80,7 @@ class GameManager : public engine::Component {
   // Offline: hands the turn to the other side (only while PLAYING).
   void PassTurnLocally();
   // Sets up an online match from the server's match-start record.
-  void StartOnlineMatch(const online::GameInitiateData& record);
+  void StartOnlineMatch(const GameInitiateData& record);
   // Seats the computer in place of an online player; the caller sets gameType.
   void StartVsAiMatch();
   void StartFriendMatch();

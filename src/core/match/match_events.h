@@ -29,9 +29,9 @@ enum class MatchListener : int {
   DiceEndCheck,    // the dice controller's end of match at the first sequence
   DiceRollOff,     // the dice controller's first-turn roll-off
   Ads,             // the banner shown while a match is on
+  Analytics,       // the analytics sender's match-start event
   // Hooks that coming work fills; nothing listens to them yet.
   Experience,
-  Analytics,
   Results,
   Emotes,
 };

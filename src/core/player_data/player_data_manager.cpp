@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "core/player_data/email_rules.h"
+#include "core/player_data/reminder_scheduler.h"
 #include "platform/engine/scene.h"
 #include "platform/storage/preference_store.h"
 #include "platform/util/log.h"
@@ -188,6 +189,17 @@ DateTime PlayerDataManager::GetServerNow() const {
 }
 
 // ---------------------------------------------------------------- texts
+
+void PlayerDataManager::SendNotificationAfterMinute() {
+  ReminderScheduler* scheduler = ReminderScheduler::Installed();
+  if (!scheduler) {
+    util::LogWarning("PlayerDataManager: no reminder scheduler; the test reminder is not sent");
+    return;
+  }
+  scheduler->CancelNotificationsContaining(std::string(kTestReminderKey));
+  scheduler->ScheduleLocalNotification(std::string(kTestReminderTitle), std::string(kTestReminderBody),
+                                       deviceClock().UtcNow() + std::chrono::minutes(2), std::nullopt, false);
+}
 
 std::string PlayerDataManager::FormatDuration(double seconds) {
   if (!(seconds > 0)) return std::string(kMissingTimeText);

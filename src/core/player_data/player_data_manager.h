@@ -8,8 +8,8 @@
 
 #include "core/player_data/date_time.h"
 #include "core/player_data/lobby_class.h"
-#include "online/messages/game_initiate_data.h"
-#include "online/messages/user_detail.h"
+#include "core/records/game_initiate_data.h"
+#include "core/records/user_detail.h"
 #include "platform/engine/game_object.h"
 
 namespace core {
@@ -18,6 +18,10 @@ namespace core {
 inline constexpr std::string_view kDefaultPlayerName = "Player";
 // A duration or time that is not there: no games yet, never seen.
 inline constexpr std::string_view kMissingTimeText = "--";
+// The test reminder; its key is part of its lower-cased body.
+inline constexpr std::string_view kTestReminderKey = "test reminder";
+inline constexpr std::string_view kTestReminderTitle = "Reminder check";
+inline constexpr std::string_view kTestReminderBody = "This test reminder shows that reminders reach you.";
 
 class PlayerDataManager : public engine::Component {
  public:
@@ -34,9 +38,9 @@ class PlayerDataManager : public engine::Component {
   }
 
   // Run-time state, not stored.
-  online::UserDetail userDetailData;  // the signed-in account record
+  UserDetail userDetailData;  // the signed-in account record
   bool isVersionUpToDate = false;
-  online::PlayerData opponentData;  // the opponent side of the match-start record
+  PlayerData opponentData;  // the opponent side of the match-start record
   std::string opponentName;
   int opponentLevel = 0;
   std::string opponentSprite;  // sprite name
@@ -95,6 +99,10 @@ class PlayerDataManager : public engine::Component {
   // Forgets the sign-in, the name, the avatar, the welcome bonus and the
   // no-ads flag; balance, settings and local counts stay.
   void DeleteAllPrefs();
+
+  // Replaces any pending test reminder with one two minutes from the
+  // device's local now. Nothing happens before a scheduler is installed.
+  void SendNotificationAfterMinute();
 
   // The server time of the latest account record; from then on the clock
   // runs on the device's monotonic time, so changing the device clock does

@@ -9,6 +9,7 @@
 #include "core/feedback/sound_manager.h"
 #include "core/player_data/player_data_manager.h"
 #include "lobby/monetisation/main_ad_manager.h"
+#include "lobby/notify/analytics_manager.h"
 #include "lobby/progression/xp_handler.h"
 #include "lobby/screens/coin_effects.h"
 #include "lobby/screens/ui_manager.h"
@@ -501,7 +502,8 @@ void DailyChallengeItemView::Claim(int multiplier) {
     manager->AddChallengePoints();
   }
   if (auto* ui = UiManager::instance) ui->AddXpLater(multiplier * data.rewardXp, kChallengeXpDelay);
-  util::LogInfo("DailyChallengeItemView: challenge completed event ", ChallangeTypeName(data.type));
+  if (auto* analytics = AnalyticsManager::inst)
+    analytics->CallCustomCompleteChallangeEvent(std::string(ChallangeTypeName(data.type)));
 }
 
 }  // namespace lobby

@@ -6,7 +6,7 @@
 #include "core/feedback/sound_manager.h"
 #include "core/player_data/player_data_manager.h"
 #include "lobby/monetisation/main_ad_manager.h"
-#include "lobby/progression/local_reminders.h"
+#include "lobby/notify/notification_console.h"
 #include "lobby/screens/coin_effects.h"
 #include "lobby/screens/ui_manager.h"
 #include "online/messages/wire_texts.h"
@@ -165,9 +165,12 @@ bool DailyRewardManager::Claim() {
       screen->SetActive(false);
   }
   if (auto* ui = UiManager::instance) ui->AddXpLater(kDailyRewardXp, kDailyRewardXpDelay);
-  LocalReminders::CancelContaining(std::string(kDailyRewardReminderMarker));
-  LocalReminders::Schedule(std::string(kDailyRewardReminderTitle), std::string(kDailyRewardReminderBody),
-                           core::PlayerDataManager::deviceClock().UtcNow() + std::chrono::hours(24));
+  if (auto* reminders = NotificationConsole::inst) {
+    reminders->CancelNotificationsContaining(std::string(kDailyRewardReminderKey));
+    reminders->ScheduleLocalNotification(std::string(kDailyRewardReminderTitle), std::string(kDailyRewardReminderBody),
+                                         core::PlayerDataManager::deviceClock().UtcNow() + std::chrono::hours(24),
+                                         std::nullopt, false);
+  }
   return true;
 }
 

@@ -13,7 +13,8 @@ namespace lobby {
 inline constexpr std::string_view kDailyRewardStateKey = "dailyRewardState";
 inline constexpr std::string_view kDailyRewardCheckCountKey = "dailyRewardChecks";
 inline constexpr std::string_view kDailyRewardVideoPlacement = "dailyRewardVideo";
-inline constexpr std::string_view kDailyRewardReminderMarker = "Daily reward";
+// The reminder is found again by its key in its lower-cased body.
+inline constexpr std::string_view kDailyRewardReminderKey = "daily reward";
 inline constexpr std::string_view kDailyRewardReminderTitle = "Daily reward waiting";
 inline constexpr std::string_view kDailyRewardReminderBody = "Your next daily reward is ready. Come and collect it!";
 inline constexpr int kDailyRewardDays = 7;

@@ -6,7 +6,7 @@
 #include "core/feedback/sound_manager.h"
 #include "core/player_data/player_data_manager.h"
 #include "lobby/monetisation/main_ad_manager.h"
-#include "lobby/progression/local_reminders.h"
+#include "lobby/notify/notification_console.h"
 #include "lobby/progression/wheel_controller.h"
 #include "lobby/screens/ui_manager.h"
 #include "platform/engine/scene.h"
@@ -145,16 +145,19 @@ void SpinWheelManager::StartSpinCooldown() {
   scene().prefs().SetString(kLastSpinKey, core::FormatDateTime(data->GetServerNow()));
   scene().prefs().Save();
   RefreshSpinState();
-  LocalReminders::CancelContaining(std::string(kWheelReminderMarker));
+  auto* reminders = NotificationConsole::inst;
+  if (!reminders) return;
+  reminders->CancelNotificationsContaining(std::string(kWheelReminderKey));
   const auto wait = std::chrono::duration_cast<std::chrono::system_clock::duration>(
       std::chrono::duration<double>(freeSpinMinutes * 60.0));
-  LocalReminders::Schedule(std::string(kWheelReminderTitle), std::string(kWheelReminderBody),
-                           core::PlayerDataManager::deviceClock().UtcNow() + wait);
+  reminders->ScheduleLocalNotification(std::string(kWheelReminderTitle), std::string(kWheelReminderBody),
+                                       core::PlayerDataManager::deviceClock().UtcNow() + wait, std::nullopt, false);
 }
 
 void SpinWheelManager::ResetFreeSpin() {
   CancelInvoke();
-  LocalReminders::CancelContaining(std::string(kWheelReminderMarker));
+  if (auto* reminders = NotificationConsole::inst)
+    reminders->CancelNotificationsContaining(std::string(kWheelReminderKey));
   FreeState();
   ShowTimerText2Parent(false);
 }

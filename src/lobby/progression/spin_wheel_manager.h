@@ -13,7 +13,8 @@ namespace lobby {
 
 inline constexpr std::string_view kLastSpinKey = "wheelLastSpin";
 inline constexpr std::string_view kWheelVideoPlacement = "wheelFreeSpin";
-inline constexpr std::string_view kWheelReminderMarker = "Lucky Wheel";
+// The reminder is found again by its key in its lower-cased body.
+inline constexpr std::string_view kWheelReminderKey = "free spin";
 inline constexpr std::string_view kWheelReminderTitle = "Lucky Wheel is ready";
 inline constexpr std::string_view kWheelReminderBody = "Your free spin is waiting. Spin and win coins!";
 inline constexpr float kHomeIconDegreesPerSecond = 50;

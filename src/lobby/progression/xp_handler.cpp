@@ -282,7 +282,7 @@ engine::Routine XPHandler::LevelUpRoutine() {
   if (xpHomeSlider) xpHomeSlider->SetValue(0);
   shownMaxXp = levelItems.front().maxXp;
   WriteHomeBar(data.currentXp, shownMaxXp);
-  if (auto* analytics = AnalyticsManager::instance) analytics->SendLevelUpEvent(shownLevel);
+  if (auto* analytics = AnalyticsManager::inst) analytics->SendLevelUpEvent(shownLevel);
 }
 
 void XPHandler::RefreshProfileXp() {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "online/messages/user_detail.h"
+#include "core/records/user_detail.h"
 #include "platform/util/json_util.h"
 
 namespace online {
@@ -28,7 +28,7 @@ class ApiErrorReceiveDataData {
 class FetchUserResponseData {
  public:
   bool success = false;
-  std::vector<UserDetail> data;
+  std::vector<core::UserDetail> data;
   std::string error;
 
   static constexpr auto Members() {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "online/messages/game_initiate_data.h"
+#include "core/records/game_initiate_data.h"
 #include "platform/util/json_util.h"
 
 namespace online {
@@ -15,8 +15,8 @@ namespace online {
 class ReconnectData {
  public:
   std::string request;
-  PlayerData player;
-  PlayerData opponent;
+  core::PlayerData player;
+  core::PlayerData opponent;
   std::string matchType;
   std::string turn;
   std::string lobby;

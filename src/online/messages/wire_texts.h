@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/match/game_enums.h"
-#include "online/messages/game_initiate_data.h"
+#include "core/records/game_initiate_data.h"
 
 namespace online {
 
@@ -177,7 +177,7 @@ inline constexpr std::string_view kAppVersionText = "1.0.0";
 
 // The game-type member's value: the card value for Cards, the dice value otherwise.
 inline constexpr std::string_view GameTypeValue(core::GameType type) {
-  return type == core::GameType::Cards ? kCardGameTypeText : kDiceGameTypeText;
+  return type == core::GameType::Cards ? core::kCardGameTypeText : core::kDiceGameTypeText;
 }
 
 }  // namespace online

@@ -181,7 +181,7 @@ void ApiManager::OnPlayerDataFetched(bool ok, const std::string& text) {
   auto* data = Data();
   auto* screens = lobby::UiManager::instance;
   if (reply.error.empty() && !reply.data.empty()) {
-    const UserDetail& account = reply.data.front();
+    const core::UserDetail& account = reply.data.front();
     if (data) {
       data->userDetailData = account;
       core::DateTime serverNow = core::PlayerDataManager::deviceClock().UtcNow();
@@ -222,7 +222,7 @@ void ApiManager::OnPlayerDataFetched(bool ok, const std::string& text) {
       FetchOwnStatistics();
       if (auto* inbox = InboxRewardManager::instance) inbox->FetchInboxRewards(false);
       if (screens && screens->statisticsScript) screens->statisticsScript->LoadStatistics();
-      if (auto* analytics = lobby::AnalyticsManager::instance) analytics->SetAnalyticsUserId();
+      if (auto* analytics = lobby::AnalyticsManager::inst) analytics->SetAnalyticsUserId();
     } else if (auto* popup = core::CommenPopup::Instance) {
       popup->ShowConfirm(
           core::kAccountBlockedPopupTitle, kAccountBlockedText, kBlockedPopupHeight, kContactLabel, kSignOutLabel,
@@ -242,7 +242,7 @@ void ApiManager::OnPlayerDataFetched(bool ok, const std::string& text) {
     ClearPreferenceStore(scene());
     if (reply.error.empty()) {
       ShowToastText(kNoAccountToast);
-      if (data) data->userDetailData = UserDetail{};
+      if (data) data->userDetailData = core::UserDetail{};
     } else {
       ShowToastText(reply.error);
     }
@@ -502,7 +502,7 @@ void ApiManager::UploadLocalStatistics(const std::string& reply) {
   util::Json body = util::Json::object();
   util::Write(body, member::kMigrate, true);
   util::Write(body, member::kUserId, data->userDetailData.id);
-  util::Write(body, member::kGameType, kCardGameTypeText);
+  util::Write(body, member::kGameType, core::kCardGameTypeText);
   util::Write(body, member::kGamesPlayed, games);
   util::Write(body, member::kWinCount, wins);
   util::Write(body, member::kLoseCount, losses);

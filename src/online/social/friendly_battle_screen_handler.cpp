@@ -290,7 +290,7 @@ void FriendlyBattleScreenHandler::OnBattleRequestReceived(const FriendBattleReqR
   incomingLobbyName = invite.lobbyId;
   StopCoroutine(hideRoutine_);
   SetActive(receiveScreen, true);
-  const bool dice = invite.gameType == kDiceGameTypeText;
+  const bool dice = invite.gameType == core::kDiceGameTypeText;
   SetActive(receiveDiceObject, dice);
   SetActive(receiveCardObject, !dice);
   if (kReceiveOpponentEntry < opponentLevelText.size() && opponentLevelText[kReceiveOpponentEntry]) {

@@ -6,8 +6,8 @@
 #include "core/feedback/fade_screen_script.h"
 #include "core/feedback/sound_manager.h"
 #include "core/player_data/player_data_manager.h"
+#include "core/records/game_initiate_data.h"
 #include "lobby/monetisation/main_ad_manager.h"
-#include "online/messages/game_initiate_data.h"
 #include "online/rest/api_endpoints.h"
 #include "online/socket/web_socket_handler.h"
 #include "platform/engine/scene.h"
@@ -159,9 +159,9 @@ void PrivateRoomHandler::CreateRoomButtonClick() {
   Click();
   std::string_view type;
   if (toggleCard && toggleCard->isOn) {
-    type = kCardGameTypeText;
+    type = core::kCardGameTypeText;
   } else if (toggleDice && toggleDice->isOn) {
-    type = kDiceGameTypeText;
+    type = core::kDiceGameTypeText;
   } else {
     ShowToastText(kChooseRoomModeToast);
     return;

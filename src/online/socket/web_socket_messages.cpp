@@ -154,7 +154,7 @@ void WebSocketHandler::Dispatch(IncomingKind kind, const util::JsonDocument& fra
         util::LogWarning("socket: a match start after the computer took the seat was dropped");
         break;
       }
-      GameInitiateData record;
+      core::GameInitiateData record;
       if (!ReadBoundedRecord(kind, frame, record)) break;
       StopBotFallback();
       if (match) match->StartOnlineMatch(record);
@@ -215,7 +215,7 @@ void WebSocketHandler::Dispatch(IncomingKind kind, const util::JsonDocument& fra
       ReconnectData record;
       if (!ReadBoundedRecord(kind, frame, record)) break;
       StopCoroutine(gameReconnectWaitRoutine);
-      if (record.gameType == kDiceGameTypeText) {
+      if (record.gameType == core::kDiceGameTypeText) {
         if (dice) dice->RestoreAfterReconnect(record);
       } else if (cards) {
         cards->RestoreAfterReconnect(record);

@@ -78,7 +78,7 @@ void SplashManager::Awake() {
 }
 
 void SplashManager::Start() {
-  if (auto* data = core::PlayerDataManager::Instance) data->userDetailData = UserDetail{};
+  if (auto* data = core::PlayerDataManager::Instance) data->userDetailData = core::UserDetail{};
   ShowSplash();
   if (allAndroidObjects.size() > 1) {
     if (auto* pulsing = allAndroidObjects[1].get()) {

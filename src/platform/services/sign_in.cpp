@@ -13,6 +13,8 @@
 #include <utility>
 
 #include "platform/engine/scene.h"
+#include "platform/services/local_notifications.h"
+#include "platform/services/system_ui.h"
 #include "platform/util/log.h"
 
 namespace services {
@@ -369,6 +371,11 @@ void AppleSignIn::GetCredentialState(const std::string& userId,
   if (done) done(userId.empty() ? AppleCredentialState::NotFound : AppleCredentialState::Authorized, std::string());
 }
 
-void RegisterServiceComponents() { engine::ComponentRegistry::Global().Register<SignInSheet>(); }
+void RegisterServiceComponents() {
+  auto& registry = engine::ComponentRegistry::Global();
+  registry.Register<SignInSheet>();
+  registry.Register<SystemUi>();
+  registry.Register<LocalNotificationService>();
+}
 
 }  // namespace services

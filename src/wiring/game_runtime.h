@@ -19,7 +19,7 @@
 #include "platform/storage/preference_store.h"
 #include "platform/util/random.h"
 
-namespace core {
+namespace wiring {
 
 struct RuntimeOptions {
   std::string sceneDir;      // empty: the shipped scene
@@ -83,4 +83,4 @@ class GameRuntime {
   scene::SceneLoader loader_;
 };
 
-}  // namespace core
+}  // namespace wiring

@@ -1,4 +1,4 @@
-#include "core/game_runtime.h"
+#include "wiring/game_runtime.h"
 
 #include <filesystem>
 #include <fstream>
@@ -6,17 +6,18 @@
 
 #include "cardmode/card_scene_rules.h"
 #include "core/feedback/notification_handler.h"
-#include "core/game_components.h"
 #include "lobby/screens/lobby_scene_rules.h"
 #include "online/server_link.h"
 #include "online/startup/splash_manager.h"
 #include "platform/engine/animator.h"
+#include "platform/services/device.h"
 #include "platform/ui/event.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/input_router.h"
 #include "platform/util/log.h"
+#include "wiring/game_components.h"
 
-namespace core {
+namespace wiring {
 
 std::string ShippedAssetDir() {
   if (const char* env = std::getenv("CHIPROW_ASSETS")) return env;
@@ -95,6 +96,8 @@ bool GameRuntime::Start(const RuntimeOptions& options, std::vector<std::string>&
     errors.push_back(error);
     return false;
   }
+  // The stand-ins of phone services keep their files beside the preferences.
+  services::SetDataDirectory(options.dataDir);
   if (options.seed) random_.Seed(*options.seed);
   engine::SceneServices services;
   services.audio = options.audio;
@@ -109,7 +112,7 @@ bool GameRuntime::Start(const RuntimeOptions& options, std::vector<std::string>&
     dispatcher_.Drain();
     http_.Pump();
     // Told once, as soon as a toast can show it.
-    if (auto* toast = NotificationHandler::Instance; toast && prefs_.TakeFailureNotice()) {
+    if (auto* toast = core::NotificationHandler::Instance; toast && prefs_.TakeFailureNotice()) {
       toast->ShowToast(std::string(kPreferencesNotSavedToast));
     }
   });
@@ -148,4 +151,4 @@ bool GameRuntime::Tap(engine::GameObject* go) {
 
 bool GameRuntime::TapPath(const std::string& path) { return Tap(scene_->FindByPath(path)); }
 
-}  // namespace core
+}  // namespace wiring

@@ -7,7 +7,7 @@
 
 #include "platform/util/json_util.h"
 
-namespace online {
+namespace core {
 
 // Values the server writes into the match-start record.
 inline constexpr std::string_view kCardGameTypeText = "card";
@@ -77,4 +77,4 @@ class GameInitiateData {
   }
 };
 
-}  // namespace online
+}  // namespace core

@@ -4,7 +4,7 @@
 
 #include "platform/util/json_util.h"
 
-namespace online {
+namespace core {
 
 class UserDetail {
  public:
@@ -43,4 +43,4 @@ class UserDetail {
   }
 };
 
-}  // namespace online
+}  // namespace core
