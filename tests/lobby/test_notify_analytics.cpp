@@ -136,7 +136,7 @@ void PracticeDice() { lobby::UiManager::instance->HomePracticeDiceClick(); }
 // A friend's card match as the online set-up leaves it before the start.
 void FriendCards() {
   core::GameManager& match = *core::GameManager::instance;
-  online::GameInitiateData record;
+  core::GameInitiateData record;
   record.player.userId = "user-1";
   record.opponent.userId = "friend-2";
   record.player.cards = {1, 2, 3, 4, 5};
