@@ -100,8 +100,9 @@ void Analytics::RecordEvent(const CustomEvent& event) {
     return;
   }
   nlohmann::json params = nlohmann::json::object();
-  for (const auto& [name, value] : event.parameters())
-    std::visit([&params, &name](const auto& v) { params[name] = v; }, value);
+  // No structured binding: clang before 16 cannot capture one.
+  for (const auto& parameter : event.parameters())
+    std::visit([&params, &parameter](const auto& v) { params[parameter.first] = v; }, parameter.second);
   const nlohmann::json line = {
       {"time", clock()}, {"userId", externalUserId_}, {"event", event.name()}, {"parameters", params}};
   // A name that is not UTF-8 is written with replacement characters, not refused.
