@@ -48,6 +48,7 @@ void Choose(benchmark::State& state, const std::vector<cardmode::UICardPropertyB
                             bottest::kPlayerMask, bottest::kComputerMask, g.sorted, g.nearest);
     benchmark::DoNotOptimize(play.cell);
   }
+  state.counters["colliders"] = static_cast<double>(g.scene->physics().Colliders().size());
 }
 
 // Five ordinary cards.

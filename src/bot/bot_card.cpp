@@ -156,13 +156,17 @@ void NearbyColliders::Collect(const core::BordCard& cell, std::vector<engine::Re
     if (hits[i]) out.emplace_back(objects_[i]);
 }
 
-core::BordCard* BestJokerCell(const std::vector<engine::Ref<core::BordCard>>& candidates,
-                              const NearbyColliders& near, int layerMask, int& bestScore) {
+namespace {
+
+// BestJokerCell over the candidates that keep(cell) lets through.
+template <typename Keep>
+core::BordCard* BestJokerCellOf(const std::vector<engine::Ref<core::BordCard>>& candidates,
+                                const NearbyColliders& near, int layerMask, int& bestScore, Keep&& keep) {
   core::BordCard* best = nullptr;
   bestScore = 0;
   for (const auto& ref : candidates) {
     core::BordCard* cell = ref.get();
-    if (!cell) continue;
+    if (!cell || !keep(*cell)) continue;
     const int score = near.Count(*cell, layerMask);
     if (bestScore == 0 || score > bestScore) {
       best = cell;
@@ -170,6 +174,13 @@ core::BordCard* BestJokerCell(const std::vector<engine::Ref<core::BordCard>>& ca
     }
   }
   return best;
+}
+
+}  // namespace
+
+core::BordCard* BestJokerCell(const std::vector<engine::Ref<core::BordCard>>& candidates,
+                              const NearbyColliders& near, int layerMask, int& bestScore) {
+  return BestJokerCellOf(candidates, near, layerMask, bestScore, [](const core::BordCard&) { return true; });
 }
 
 CardPlay ChooseCardPlay(const core::GameBoard& board, const std::vector<cardmode::UICardPropertyBot>& hand,
@@ -195,11 +206,10 @@ CardPlay ChooseCardPlay(const core::GameBoard& board, const std::vector<cardmode
     if (doubleEyeCell && score >= kJokerMinScore) return {CardPlay::Kind::DoubleEye, doubleEyeAt, doubleEyeCell};
   }
   if (singleEyeAt >= 0) {
-    std::vector<engine::Ref<core::BordCard>> removable;
-    for (const auto& ref : sorted.humanCells)
-      if (ref && !ref->isUsedInSequance) removable.push_back(ref);
+    // A chip inside a sequence is never taken.
     int score = 0;
-    core::BordCard* cell = BestJokerCell(removable, near, playerLayer, score);
+    core::BordCard* cell = BestJokerCellOf(sorted.humanCells, near, playerLayer, score,
+                                           [](const core::BordCard& c) { return !c.isUsedInSequance; });
     if (cell && score >= kJokerMinScore) return {CardPlay::Kind::SingleEye, singleEyeAt, cell};
   }
 

@@ -388,3 +388,119 @@ TEST(BotCardEmotes, OnlyTheComputerShownAsAPlayerSendsEmotes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random mid-game boards and hands, each with the move and the nearby-object
+// counts the computer's choice made on them when it scanned every collider
+// per query; a change of how the choice reads the scene must keep them.
+struct RecordedMove {
+  unsigned long long seed;
+  const char* play;  // kind, hand index, cell, then Objs1/Objs2 sizes per hand card
+};
+
+// chipPercent of the cells hold chips, about as many of each side, one in
+// seven of them inside a sequence.
+std::vector<std::string> RandomPicture(util::Random& random, int chipPercent) {
+  std::vector<std::string> rows(10, std::string(10, '.'));
+  for (std::string& row : rows) {
+    for (char& mark : row) {
+      if (random.Range(0, 100) >= chipPercent) continue;
+      const bool human = random.Range(0, 2) == 0, inSequence = random.Range(0, 7) == 0;
+      mark = human ? (inSequence ? 'h' : 'H') : (inSequence ? 'b' : 'B');
+    }
+  }
+  return rows;
+}
+
+std::string Describe(const BotCardWorld& w, const CardPlay& play) {
+  std::string out = std::string(KindName(play.kind)) + " " + std::to_string(play.handIndex) + " " +
+                    std::to_string(play.cell ? w.Number(play.cell) : -1);
+  for (const bot::NearestObjsBotCard& record : w.computer->nearestCardObjects)
+    out += " " + std::to_string(record.Objs1.size()) + "/" + std::to_string(record.Objs2.size());
+  return out;
+}
+
+TEST(BotCardRecorded, RandomBoardsKeepTheirRecordedMoves) {
+  const std::vector<RecordedMove> recorded = {
+      {1, "card 3 34 0/0 17/11 0/0 19/15 0/0"},
+      {2, "two-eyed jack 1 65"},
+      {3, "card 0 72 11/14 8/12 9/12 9/12 12/10"},
+      {4, "two-eyed jack 1 53"},
+      {5, "card 3 92 0/0 0/0 11/0 13/0 0/0"},
+      {6, "two-eyed jack 1 28"},
+      {7, "two-eyed jack 0 42"},
+      {8, "two-eyed jack 1 61"},
+      {9, "card 0 33 19/0 16/0 0/0 15/0 12/0"},
+      {10, "two-eyed jack 1 37"},
+      {11, "card 2 13 9/0 13/8 16/13 12/13 14/7"},
+      {12, "two-eyed jack 1 17"},
+      {13, "one-eyed jack 1 14"},
+      {14, "card 4 55 8/11 0/0 11/12 0/0 9/13"},
+      {15, "card 2 75 13/0 12/13 13/14 7/11 13/14"},
+      {16, "two-eyed jack 1 73"},
+      {17, "card 0 23 20/16 17/9 17/0 0/0 15/0"},
+      {18, "card 4 27 10/11 0/0 12/7 0/0 13/12"},
+      {19, "card 2 64 7/10 7/7 12/0 8/0 12/9"},
+      {20, "two-eyed jack 1 35"},
+      {21, "card 2 77 12/0 0/0 19/0 0/0 0/0"},
+      {22, "card 4 35 12/0 0/0 8/13 0/0 14/12"},
+      {23, "card 1 54 10/10 15/0 10/10 13/12 10/14"},
+      {24, "two-eyed jack 1 13"},
+  };
+  for (const RecordedMove& r : recorded) {
+    util::Random random(r.seed);
+    // Crowded boards and sparse ones, where jacks fall short of their scores.
+    const std::vector<std::string> picture = RandomPicture(random, r.seed % 4 < 2 ? 60 : 15);
+    std::vector<int> hand;
+    for (int i = 0; i < 5; ++i) hand.push_back(random.Range(1, 53));
+    // Half the hands hold a jack of each kind.
+    if (r.seed % 2 == 0) {
+      hand[1] = bottest::kDoubleEye[static_cast<std::size_t>(random.Range(0, 2))];
+      hand[3] = bottest::kSingleEye[static_cast<std::size_t>(random.Range(0, 2))];
+    }
+    BotCardWorld w(picture, bottest::ShippedLikeLayout());
+    const CardPlay play = w.Choose(hand);
+    EXPECT_EQ(Describe(w, play), r.play) << "seed " << r.seed;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The choice's nearby colliders answer as the physics' own sphere overlap
+// at every cell, for each chip layer and for all colliders, in its order:
+// also for a cell whose collider is off (its position then composed anew)
+// and for chips whose circle sits off their centre.
+TEST(BotCardColliders, AnswerAsThePhysicsOverlapAtEveryCell) {
+  util::Random random(17);
+  BotCardWorld w(RandomPicture(random, 50), bottest::ShippedLikeLayout());
+  w.Cell(37).GetComponent<engine::CircleCollider2D>()->SetEnabled(false);
+  int offsetChips = 0;
+  for (int n = 0; n < 100; n += 7) {
+    if (!w.Cell(n).coin) continue;
+    w.Cell(n).coin->GetComponent<engine::CircleCollider2D>()->offset = {0.9f, -0.7f};
+    ++offsetChips;
+  }
+  ASSERT_GT(offsetChips, 0);
+  const engine::Physics& physics = w.scene->physics();
+  const bot::NearbyColliders near(physics);
+  std::vector<engine::Ref<engine::GameObject>> objects;
+  for (int n = 0; n < 100; ++n) {
+    const core::BordCard& cell = w.Cell(n);
+    const engine::Vec3 at = cell.transform().position();
+    for (const int mask : {bottest::kPlayerMask, bottest::kComputerMask, bottest::kPlayerMask | bottest::kComputerMask}) {
+      const auto overlap = physics.OverlapSphere(at, bot::kCardProximityRadius, mask);
+      EXPECT_EQ(near.Count(cell, mask), static_cast<int>(overlap.size())) << "cell " << n << " mask " << mask;
+    }
+    near.Collect(cell, objects);
+    std::vector<engine::GameObject*> expected, found;
+    for (const engine::CircleCollider2D* c : physics.OverlapSphere(at, bot::kCardProximityRadius))
+      expected.push_back(c->gameObject());
+    for (const auto& ref : objects) found.push_back(ref.get());
+    EXPECT_EQ(found, expected) << "cell " << n;
+  }
+}
+
+}  // namespace

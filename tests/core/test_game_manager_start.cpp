@@ -2,6 +2,7 @@
 // request that follows an online start.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -96,7 +97,7 @@ TEST(OnlineStart, ARandomMatchHandsOverToMatchmakingAndAsksTheFriendStatus) {
   EXPECT_FALSE(request.showLoader);
   util::Json body;
   ASSERT_TRUE(util::ParseJson(request.body, body));
-  EXPECT_EQ(body, (util::Json{{std::string(core::kFriendStatusOpponentMember), "rival"}}));
+  EXPECT_EQ(body, (util::Json{{std::string(online::kFriendStatusOpponentMember), "rival"}}));
   // Both add-friend buttons are hidden while the answer is awaited.
   EXPECT_FALSE(world.screens->opponentAddFriendParentObjWin->activeSelf());
   EXPECT_EQ(world.dice->addFriendButton, (std::vector<bool>{false}));
@@ -228,6 +229,46 @@ TEST(FriendStatus, AReplyAfterTheMatchStateIsGoneIsIgnored) {
   world.cards->addFriendButton.clear();
   callback(true, R"({"success":true})");
   EXPECT_TRUE(world.cards->addFriendButton.empty());
+}
+
+// The screens, matchmaking, rooms and the REST client leave their seats when
+// they go; a match start after that runs on without them.
+TEST(MatchSurroundings, AMatchStartsWhenTheFloorsAboveHaveGone) {
+  MatchWorld world;
+  world.RunFrames(1);
+  ASSERT_EQ(core::MatchScreens::instance, world.screens);
+  ASSERT_EQ(core::MatchmakingScreen::instance, world.matching);
+  ASSERT_EQ(core::RoomScreens::instance, world.rooms);
+  ASSERT_EQ(core::MatchServer::instance, world.endpoints);
+  for (engine::Component* gone : std::initializer_list<engine::Component*>{world.screens, world.matching, world.rooms,
+                                                                           world.endpoints}) {
+    world.scene->Destroy(gone->gameObject());
+  }
+  world.RunFrames(1);
+  EXPECT_EQ(core::MatchScreens::instance, nullptr);
+  EXPECT_EQ(core::MatchmakingScreen::instance, nullptr);
+  EXPECT_EQ(core::RoomScreens::instance, nullptr);
+  EXPECT_EQ(core::MatchServer::instance, nullptr);
+
+  std::vector<std::string> lines;
+  util::Log::SetSink([&lines](util::LogLevel, const std::string& line) { lines.push_back(line); });
+  world.match->StartOnlineMatch(Record("me", "rival", "me"));
+  util::Log::ResetSink();
+  EXPECT_EQ(world.data->opponentData.userId, "rival");
+  EXPECT_EQ(world.cards->addFriendButton, (std::vector<bool>{false}));
+  bool warned = false;
+  for (const auto& line : lines) warned = warned || line.find("friend status is not asked") != std::string::npos;
+  EXPECT_TRUE(warned);
+
+  core::GameInitiateData friendly = Record("rival", "me", "rival");
+  friendly.matchType = std::string(core::kFriendMatchTypeText);
+  world.match->StartOnlineMatch(friendly);
+  EXPECT_EQ(world.cards->startGames, 1);
+
+  // An expired turn decides the match without a result screen to show.
+  world.StartPlaying(OpponentType::vsAI, GameType::Cards);
+  world.RunSeconds(core::GameManager::kMainTurnSeconds + core::GameManager::kExtraTurnSeconds + 1);
+  EXPECT_EQ(world.match->Status, core::GameStatus::OVER);
 }
 
 }  // namespace

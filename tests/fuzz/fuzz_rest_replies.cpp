@@ -41,7 +41,7 @@ struct World {
   CapturedEndpoints* api = nullptr;
 };
 
-constexpr int kOperations = 13;
+constexpr int kOperations = 14;
 
 void Call(int operation) {
   auto* account = online::ApiManager::instance;
@@ -62,6 +62,7 @@ void Call(int operation) {
     case 12:
       if (auto* match = core::GameManager::instance) match->RequestFriendStatus([](bool) {});
       break;
+    case 13: account->ManagePurchaseCoins(1000, "receipt"); break;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "online/messages/wire_texts.h"
 #include "online_fixture.h"
 #include "support/identity_tokens.h"
+#include "support/store_receipts.h"
 #include "support/testserver_process.h"
 
 namespace {
@@ -342,10 +343,11 @@ TEST_F(Account, OperationsSendTheirMembers) {
   EXPECT_EQ(LastBody(), json({{"profile", 4}, {"name", "Neo"}, {"new_username", "neo_1"}}));
   EXPECT_TRUE(Calls().Has("UiManager.RefreshProfile"));
 
-  world->account->PurchaseSuccessApiCall("tx-77");
+  const std::string receipt = testsupport::StoreReceipt("chiprow.noads");
+  world->account->PurchaseSuccessApiCall(receipt);
   ASSERT_TRUE(Flushed(world->api->noAdsPurchaseUrl, 1));
   world->Frame();
-  EXPECT_EQ(LastBody(), json({{"noAdsPurchased", true}, {"transactionId", "tx-77"}}));
+  EXPECT_EQ(LastBody(), json({{"noAdsPurchased", true}, {"transactionId", receipt}}));
   EXPECT_EQ(world->PopupTitle(), core::kNoAdsPopupTitle);
   EXPECT_TRUE(Calls().Has("MainAdManager.HideBanner"));
   EXPECT_TRUE(Calls().Has("IAPManager.SetNoAdsPurchased(1)"));

@@ -71,6 +71,7 @@ TEST(WireTexts, OutgoingKindsMembersAndValuesAreTheServers) {
       {m::kWinCount, pm::kWinCount},     {m::kLoseCount, pm::kLoseCount},       {m::kLinkProvider, pm::kLinkProvider},
       {m::kLinkToken, pm::kLinkToken},   {m::kLoginProvider, pm::kLoginProvider}, {m::kLoginToken, pm::kLoginToken},
       {m::kNoAdsPurchased, pm::kNoAdsPurchased}, {m::kTransactionId, pm::kTransactionId},
+      {m::kReceipt, pm::kReceipt},
       {m::kReporterId, pm::kReporterId}, {m::kReportedUserId, pm::kReportedUserId}, {m::kCategory, pm::kCategory},
       {m::kPlatform, pm::kPlatform},     {m::kReportId, pm::kReportId},         {m::kSuggestionId, pm::kSuggestionId},
       {m::kPage, pm::kPage},             {m::kLimit, pm::kLimit},

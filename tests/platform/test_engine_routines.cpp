@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -225,6 +226,26 @@ TEST_F(RoutinesTest, WaitUntilResumesInTheFrameThePredicateTurnsTrue) {
   Resume already;
   StartRecording(host, engine::WaitUntil([] { return true; }), already);
   EXPECT_TRUE(already.done()) << "a predicate already true does not suspend";
+}
+
+// The predicate holds a shared value, the way the game's start-up waits do;
+// the awaiter is a named local (see WaitAwaiter), so what it holds is
+// released once, when the routine ends.
+Routine AwaitShared(std::shared_ptr<bool> flag) {
+  auto ready = engine::WaitUntil([flag] { return *flag; });
+  co_await ready;
+}
+
+TEST_F(RoutinesTest, APredicateHoldingASharedValueReleasesItOnceWhenTheRoutineEnds) {
+  for (const bool readyAtStart : {false, true}) {
+    auto flag = std::make_shared<bool>(readyAtStart);
+    RoutineHandle h = host->StartCoroutine(AwaitShared(flag));
+    Frames(2);
+    *flag = true;
+    Frames(2);
+    EXPECT_FALSE(h.IsRunning()) << readyAtStart;
+    EXPECT_EQ(flag.use_count(), 1) << "ready at start: " << readyAtStart;
+  }
 }
 
 TEST_F(RoutinesTest, WaitForResumesWhenTheOtherRoutineEndsOrIsStopped) {

@@ -123,7 +123,8 @@ json Stored(const Account& account) {
           {"adsPurchased", account.adsPurchased}, {"authType", account.authType},
           {"newUsername", account.newUsername}, {"level", account.level},
           {"experience", account.experience}, {"accountStatus", account.accountStatus},
-          {"cardStats", account.cardStats}, {"diceStats", account.diceStats}};
+          {"cardStats", account.cardStats}, {"diceStats", account.diceStats},
+          {"purchases", account.purchases}};
 }
 
 Account FromStored(const json& stored) {
@@ -149,6 +150,9 @@ Account FromStored(const json& stored) {
   }
   account.reports = stored.value("reports", json::array());
   account.supportMessages = stored.value("supportMessages", json::array());
+  for (const json& order : stored.value("purchases", json::array())) {
+    if (order.is_string()) account.purchases.push_back(order.get<std::string>());
+  }
   return account;
 }
 
@@ -187,6 +191,9 @@ AccountStore::AccountStore(std::string signinKey, std::unique_ptr<Database> data
     : signinKey_(std::move(signinKey)), database_(std::move(database)) {
   if (!database_) return;
   for (const auto& [id, stored] : database_->LoadAccounts()) accounts_.emplace(id, FromStored(stored));
+  for (const auto& [id, account] : accounts_) {
+    for (const std::string& order : account.purchases) purchases_.Remember(order, id);
+  }
   for (const auto& [digest, userId] : database_->LoadTokens()) {
     if (accounts_.contains(userId)) tokens_.emplace(digest, userId);
   }
@@ -298,6 +305,7 @@ void AccountStore::Reset() {
   tokens_.clear();
   guestCounter_ = 0;
   codes_.Reset();
+  purchases_.Clear();
   clockOffset_ = std::chrono::seconds(0);
   if (database_) database_->Clear();
 }
@@ -580,6 +588,33 @@ Reply AccountStore::Kept(const std::string& userId) const {
   return Ok({{"reports", account->reports}, {"supportMessages", account->supportMessages}});
 }
 
+// A refused purchase names the balance, so the game's display can follow
+// the server rather than the coins it showed in advance.
+Reply AccountStore::CreditPack(Account& account, long long coins, const std::string& receipt) {
+  bool already = false;
+  if (auto refused = purchases_.CreditPack(account.id, coins, receipt, &already)) {
+    Reply reply = Fail(409, *refused);
+    reply.body["coins"] = account.coins;
+    return reply;
+  }
+  if (already) return Ok({{"coins", account.coins}});
+  account.coins += coins;
+  account.purchases.push_back(purchases_.Verify(receipt)->orderId);
+  Save(account);
+  return Ok({{"coins", account.coins}});
+}
+
+Reply AccountStore::CreditNoAds(Account& account, const std::string& receipt) {
+  std::string orderId;
+  if (auto refused = purchases_.CreditNoAds(account.id, receipt, &orderId)) return Fail(409, *refused);
+  account.adsPurchased = true;
+  if (std::find(account.purchases.begin(), account.purchases.end(), orderId) == account.purchases.end()) {
+    account.purchases.push_back(orderId);
+  }
+  Save(account);
+  return Ok();
+}
+
 Reply AccountStore::Handle(std::string_view operation, std::string_view suffix, std::string_view token,
                            const json& body) {
   if (operation == "generateGuest") {
@@ -610,6 +645,7 @@ Reply AccountStore::Handle(std::string_view operation, std::string_view suffix, 
   if (operation == "manageCoinUrl") {
     const auto change = Integer(body, p::member::kCoinChange);
     if (!change) return Fail(400, "coin change missing");
+    if (body.contains(p::member::kReceipt)) return CreditPack(*account, *change, Text(body, p::member::kReceipt));
     if (std::llabs(*change) > kMaxCoinChange) return Fail(400, "coin change too large");
     if (account->coins + *change < 0) return Fail(400, "not enough coins");
     account->coins += *change;
@@ -635,11 +671,7 @@ Reply AccountStore::Handle(std::string_view operation, std::string_view suffix, 
     if (auto error = ApplyProfile(*account, body)) return Fail(400, *error);
     return Ok();
   }
-  if (operation == "noAdsPurchaseUrl") {
-    account->adsPurchased = true;
-    Save(*account);
-    return Ok();
-  }
+  if (operation == "noAdsPurchaseUrl") return CreditNoAds(*account, Text(body, p::member::kTransactionId));
   if (operation == "upgradeAuth") return LinkProvider(*account, body);
   if (operation == "emailVerifyOtpSendUrl") return SendCode(body);
   if (operation == "emailVerifyOtpVerifyUrl") return VerifyEmail(*account, body);

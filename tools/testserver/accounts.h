@@ -13,6 +13,7 @@
 
 #include "database.h"
 #include "one_time_codes.h"
+#include "store.h"
 
 namespace testserver {
 
@@ -63,6 +64,8 @@ struct Account {
   // What the player sent: kept for the people who read them, never sent on.
   nlohmann::json reports = nlohmann::json::array();
   nlohmann::json supportMessages = nlohmann::json::array();
+  // Store orders credited to the account (coin packs and the ad removal).
+  std::vector<std::string> purchases;
 };
 
 // Random opaque text of 2 * bytes hex digits.
@@ -117,6 +120,9 @@ class AccountStore {
     for (const auto& [id, account] : accounts_) visit(account);
   }
   void Reset();
+  // The store key that receipts must be signed with; without one every
+  // purchase is refused.
+  void SetStoreKey(std::string key) { purchases_.SetKey(std::move(key)); }
 
  private:
   Account& Create(std::string authType, std::string username, std::string name);
@@ -136,6 +142,8 @@ class AccountStore {
   Reply KeepSupportMessage(Account& account, const nlohmann::json& body);
   Reply ListRewards(const Account& account, const nlohmann::json& body) const;
   Reply ClaimReward(Account& account, const nlohmann::json& body);
+  Reply CreditPack(Account& account, long long coins, const std::string& receipt);
+  Reply CreditNoAds(Account& account, const std::string& receipt);
 
   std::string signinKey_;
   std::unique_ptr<Database> database_;
@@ -143,6 +151,7 @@ class AccountStore {
   std::map<std::string, std::string, std::less<>> tokens_;  // token digest -> user id
   long long guestCounter_ = 0;
   OneTimeCodes codes_;
+  PurchaseLedger purchases_;
   std::chrono::seconds clockOffset_{0};
 };
 

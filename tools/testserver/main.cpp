@@ -11,17 +11,21 @@
 
 #include "identity_token.h"
 #include "server.h"
+#include "store.h"
 
 namespace {
 
 void Usage() {
   std::cerr << "usage: chiprow_testserver [--port N] [--paths FILE] [--ping-interval-ms N] [--signin-key FILE]\n"
-               "                          [--data-dir DIR] [--version-mode MODE] [--tls-cert FILE --tls-key FILE]\n"
+               "                          [--store-key FILE] [--data-dir DIR] [--version-mode MODE]\n"
+               "                          [--tls-cert FILE --tls-key FILE]\n"
                "  --port N              port on 127.0.0.1, 0 (default) for any free one\n"
                "  --paths FILE          JSON object of REST operation name -> path\n"
                "  --ping-interval-ms N  time between the server's socket pings (default 2000)\n"
                "  --signin-key FILE     64 hex digits that verify the sign-in stand-ins' identity tokens;\n"
                "                        without it provider sign-ins are refused\n"
+               "  --store-key FILE      64 hex digits that verify store receipts (default: the store key of\n"
+               "                        the shipped scene, the one the game's store signs with)\n"
                "  --data-dir DIR        keep accounts and tokens in DIR/testserver.sqlite (default: memory only)\n"
                "  --version-mode MODE   version reply: ok (default), refused, maintenance, 408, 500 or hang\n"
                "  --tls-cert FILE       PEM certificate chain; with --tls-key the port also serves https and wss\n"
@@ -34,6 +38,7 @@ int main(int argc, char** argv) {
   testserver::ServerOptions options;
   try {
     options.paths = testserver::DefaultPaths();
+    bool storeKeyGiven = false;
     for (int i = 1; i < argc; ++i) {
       const std::string_view arg = argv[i];
       const bool hasValue = i + 1 < argc;
@@ -49,6 +54,9 @@ int main(int argc, char** argv) {
         options.pingInterval = std::chrono::milliseconds(ms);
       } else if (arg == "--signin-key" && hasValue) {
         options.signinKey = testserver::LoadSigninKey(argv[++i]);
+      } else if (arg == "--store-key" && hasValue) {
+        options.storeKey = testserver::StoreKeyFromFile(argv[++i]);
+        storeKeyGiven = true;
       } else if (arg == "--data-dir" && hasValue) {
         options.dataDir = argv[++i];
         if (options.dataDir.empty()) throw std::invalid_argument("the data directory must not be empty");
@@ -68,6 +76,13 @@ int main(int argc, char** argv) {
         std::cerr << "unknown or incomplete option: " << arg << "\n";
         Usage();
         return EXIT_FAILURE;
+      }
+    }
+    if (!storeKeyGiven) {
+      try {
+        options.storeKey = testserver::StoreKeyFromScene(testserver::ShippedStoreScene());
+      } catch (const std::exception& e) {
+        std::cerr << "chiprow_testserver: " << e.what() << "; store purchases are refused\n";
       }
     }
   } catch (const std::exception& e) {

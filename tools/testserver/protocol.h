@@ -112,6 +112,7 @@ inline constexpr std::string_view kLoginProvider = "loginProvider";
 inline constexpr std::string_view kLoginToken = "identityToken";
 inline constexpr std::string_view kNoAdsPurchased = "noAdsPurchased";
 inline constexpr std::string_view kTransactionId = "transactionId";
+inline constexpr std::string_view kReceipt = "receipt";  // a coin pack's signed store receipt
 inline constexpr std::string_view kFriendId = "friendId";    // a friend request, a removal
 inline constexpr std::string_view kRequestId = "requestId";  // the answer to a friend request
 inline constexpr std::string_view kOtpCode = "otp";  // the code of an e-mail code check

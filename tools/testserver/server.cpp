@@ -174,6 +174,7 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
         social(accounts),
         hub(accounts, social, [this](const std::string& userId, const json& message) { SendTo(userId, message.dump()); }) {
     if (this->options.paths.empty()) this->options.paths = DefaultPaths();
+    accounts.SetStoreKey(this->options.storeKey);
     if (!this->options.tlsCertFile.empty() || !this->options.tlsKeyFile.empty()) LoadTls();
   }
 

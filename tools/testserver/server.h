@@ -19,6 +19,9 @@ struct ServerOptions {
   // The key that verifies the sign-in stand-ins' identity tokens (raw bytes);
   // empty: provider sign-ins are refused.
   std::string signinKey;
+  // The key store receipts are signed with (raw bytes); empty: every
+  // purchase is refused.
+  std::string storeKey;
   // Where accounts and tokens are kept (SQLite); empty: memory only.
   std::string dataDir;
   // How the version request is answered until a control changes it.

@@ -2,20 +2,15 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "core/bording_handler.h"
 #include "core/emot_manager.h"
-#include "core/feedback/notification_handler.h"
 #include "core/feedback/sound_manager.h"
+#include "core/match/match_surroundings.h"
 #include "core/player_data/player_data_manager.h"
-#include "lobby/screens/ui_manager.h"
-#include "online/matchmaking/matching_screen_manager.h"
-#include "online/rest/api_endpoints.h"
-#include "online/social/private_room_handler.h"
 #include "platform/engine/scene.h"
 #include "platform/storage/preference_store.h"
-#include "platform/ui/selectable.h"
-#include "platform/util/json_util.h"
 #include "platform/util/log.h"
 
 namespace core {
@@ -26,14 +21,6 @@ namespace {
 
 // The match id of a match against the computer seated as an online player.
 constexpr std::string_view kComputerMatchGameId = "happy";
-
-void Hide(const engine::Ref<engine::GameObject>& object) {
-  if (object) object->SetActive(false);
-}
-
-void ShowToast(std::string_view text) {
-  if (auto* toasts = NotificationHandler::Instance) toasts->ShowToast(std::string(text));
-}
 
 // The avatar at a peer's index; out of range (a bad or newer peer) the first.
 std::string AvatarSprite(const std::vector<std::string>& sprites, int index) {
@@ -202,7 +189,7 @@ void GameManager::ExpireTurn() {
   if (currentOpponentType == OpponentType::Replay) return;
   const bool againstComputer =
       currentOpponentType == OpponentType::vsAI || currentOpponentType == OpponentType::vsComputer;
-  auto* screens = lobby::UiManager::instance;
+  auto* screens = MatchScreens::instance;
   if (isMyTurn) {
     // Online the server decides the match and sends its game-complete message.
     if (EndMatch(GameStatus::OVER) && againstComputer && screens) screens->ShowLose();
@@ -268,13 +255,13 @@ void GameManager::StartOnlineMatch(const GameInitiateData& record) {
     data->currentGameid = record.gameId;
   }
   isPlayingWithFriend = record.matchType == kFriendMatchTypeText;
-  if (auto* rooms = online::PrivateRoomHandler::instance) rooms->CloseAllRoomScreens();
+  if (auto* rooms = RoomScreens::instance) rooms->CloseAllRoomScreens();
 
   if (isPlayingWithFriend) {
     HideAddFriendButtons();
     StartFriendMatch();
   } else {
-    if (auto* matching = online::MatchingScreenManager::instance) matching->ShowMatched();
+    if (auto* matching = MatchmakingScreen::instance) matching->ShowMatched();
     CheckOpponentFriendStatus();
   }
   // Ads get ready for the match.
@@ -287,32 +274,25 @@ void GameManager::StartVsAiMatch() {
   if (auto* data = PlayerDataManager::Instance) data->currentGameid = std::string(kComputerMatchGameId);
   currentOpponentType = OpponentType::vsAI;
   HideAddFriendButtons();
-  if (auto* matching = online::MatchingScreenManager::instance) matching->ShowMatched();
+  if (auto* matching = MatchmakingScreen::instance) matching->ShowMatched();
   // Ads get ready for the match.
   events.Emit(MatchMadeEvent{currentOpponentType});
 }
 
 void GameManager::StartFriendMatch() {
-  auto* screens = lobby::UiManager::instance;
+  auto* screens = MatchScreens::instance;
   if (screens) screens->PrepareMatchScreens();
   // Challenges count the friend match.
   events.Emit(FriendMatchStartedEvent{gameType});
   if (MatchMode* mode = Mode(gameType == GameType::Dice ? GameType::Dice : GameType::Cards))
     mode->ShowAddFriendButton(false);
-  if (screens) {
-    Hide(screens->opponentAddFriendParentObj);
-    Hide(screens->rematchRequestReceivedScreen);
-    Hide(screens->rematchRequestSendScreen);
-    Hide(screens->winScreen);
-    Hide(screens->winParticle);
-    screens->ShowOpponentInfo();
-  }
+  if (screens) screens->ShowFriendMatchScreens();
   // A friend match starts at once, without matchmaking's hand-over.
   if (MatchMode* mode = Mode(gameType != GameType::Cards ? GameType::Dice : GameType::Cards)) mode->StartGame();
 }
 
 void GameManager::HideAddFriendButtons() const {
-  if (auto* screens = lobby::UiManager::instance) Hide(screens->opponentAddFriendParentObjWin);
+  if (auto* screens = MatchScreens::instance) screens->SetResultAddFriendButton(false);
   if (MatchMode* mode = Mode(gameType == GameType::Dice ? GameType::Dice : GameType::Cards))
     mode->ShowAddFriendButton(false);
 }
@@ -327,45 +307,20 @@ void GameManager::CheckOpponentFriendStatus() {
 
 void GameManager::RequestFriendStatus(std::function<void(bool show)> onChecked) {
   const PlayerDataManager* data = PlayerDataManager::Instance;
-  util::Json body = util::Json::object();
-  util::Write(body, kFriendStatusOpponentMember.data(), data ? data->opponentData.userId : std::string());
+  const std::string opponentId = data ? data->opponentData.userId : std::string();
   HideAddFriendButtons();
-  auto* api = online::ApiEndpoints::instance;
-  if (!api) {
+  auto* server = MatchServer::instance;
+  if (!server) {
     util::LogWarning("no REST client: the opponent's friend status is not asked");
     return;
   }
-  api->SendJson(api->baseUrl + api->friendStatusUrl, body.dump(), true, false,
-                [onChecked = std::move(onChecked)](bool success, const std::string& reply) {
-                  if (!success) {
-                    // Other failures leave both add-friend buttons hidden, silently.
-                    if (reply == online::kConnectionErrorMarker) ShowToast(online::kConnectionErrorToast);
-                    if (reply == online::kTimeoutMarker) ShowToast(online::kTimeoutToast);
-                    return;
-                  }
-                  util::Json j;
-                  if (!util::ParseJson(reply, j) || !j.is_object()) {
-                    util::LogWarning("dropped a friend-status reply that is not a JSON object");
-                    return;
-                  }
-                  bool ok = false, alreadyFriends = false, friendRequestSent = false;
-                  util::Read(j, "success", ok);
-                  util::Read(j, "alreadyFriends", alreadyFriends);
-                  util::Read(j, "friendRequestSent", friendRequestSent);
-                  if (ok && onChecked) onChecked(!alreadyFriends && !friendRequestSent);
-                });
+  server->RequestFriendStatus(opponentId, std::move(onChecked));
 }
 
 void GameManager::OnFriendStatusChecked(bool show) {
   if (MatchMode* mode = Mode(gameType == GameType::Dice ? GameType::Dice : GameType::Cards))
     mode->ShowAddFriendButton(show);
-  auto* screens = lobby::UiManager::instance;
-  if (!show || !screens || !screens->opponentAddFriendParentObjWin) return;
-  engine::GameObject* button = screens->opponentAddFriendParentObjWin.get();
-  button->SetActive(true);
-  if (auto* control = button->GetComponent<ui::Selectable>()) control->interactable = true;
-  if (auto* sendState = button->Child(0)) sendState->SetActive(true);
-  if (auto* sentState = button->Child(1)) sentState->SetActive(false);
+  if (auto* screens = MatchScreens::instance; show && screens) screens->SetResultAddFriendButton(true);
 }
 
 void GameManager::RemoveUsedHandCard(engine::Component* card) {

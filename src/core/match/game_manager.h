@@ -20,8 +20,6 @@ namespace core {
 // Preference keys of the per-match values.
 inline constexpr std::string_view kMatchMoveCountKey = "matchMoveCount";
 inline constexpr std::string_view kEmoteChallengeCountedKey = "emoteChallengeCounted";
-// The member of the friend-status request that names the opponent.
-inline constexpr std::string_view kFriendStatusOpponentMember = "opponentId";
 
 class GameManager : public engine::Component {
  public:

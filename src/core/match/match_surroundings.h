@@ -1,8 +1,11 @@
 #pragma once
 // What the ground floor asks of the floors above it while a match is on: the
-// screens over the board and the link to the server. The screen controller
-// and the socket implement these and set the accessor in Awake, clearing it
-// in OnDestroy; without one the answers are those of a scene without them.
+// screens over the board, the link to the server, and the online screens and
+// answers a match start needs. The component that owns each (screen
+// controller, socket, matchmaking, private rooms, REST client) implements it
+// and sets the accessor in Awake, clearing it in OnDestroy; without one the
+// answers are those of a scene without it.
+#include <functional>
 #include <string>
 
 #include "core/player_data/lobby_class.h"
@@ -27,6 +30,16 @@ class MatchScreens {
   virtual void ShowOpponentBubble(const std::string& text) = 0;
   virtual void ShowPlayerBubble(const std::string& text) = 0;
   virtual void HideRematch() = 0;
+  // Prepares the result screen of a decided match; it opens 2 s later.
+  virtual void ShowWin() = 0;
+  virtual void ShowLose() = 0;
+  // A friend match: first the result and matchmaking screens are cleared;
+  // once the modes are told, the rematch and result panels close and the
+  // opponent's info is written.
+  virtual void PrepareMatchScreens() = 0;
+  virtual void ShowFriendMatchScreens() = 0;
+  // The result screen's add-friend button: hidden, or shown ready to send.
+  virtual void SetResultAddFriendButton(bool offered) = 0;
 
  protected:
   ~MatchScreens() = default;
@@ -44,6 +57,38 @@ class MatchLink {
 
  protected:
   ~MatchLink() = default;
+};
+
+class MatchmakingScreen {
+ public:
+  static MatchmakingScreen* instance;
+  // The opponent is known (an online player or the computer).
+  virtual void ShowMatched() = 0;
+
+ protected:
+  ~MatchmakingScreen() = default;
+};
+
+class RoomScreens {
+ public:
+  static RoomScreens* instance;
+  // A match started: the private-room screens close.
+  virtual void CloseAllRoomScreens() = 0;
+
+ protected:
+  ~RoomScreens() = default;
+};
+
+class MatchServer {
+ public:
+  static MatchServer* instance;
+  // Asks whether the opponent may be offered a friend request (neither
+  // friends already nor asked). onChecked runs only on a readable, successful
+  // answer; no connection and a time-out are told as toasts.
+  virtual void RequestFriendStatus(const std::string& opponentId, std::function<void(bool show)> onChecked) = 0;
+
+ protected:
+  ~MatchServer() = default;
 };
 
 }  // namespace core

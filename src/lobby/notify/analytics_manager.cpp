@@ -44,7 +44,8 @@ void AnalyticsManager::OnDestroy() {
 
 engine::Routine AnalyticsManager::StartAnalytics() {
   const std::shared_ptr<services::AnalyticsStartup> startup = services::Analytics::Service().InitializeAsync();
-  co_await engine::WaitUntil([startup] { return startup->IsCompleted(); });
+  auto started = engine::WaitUntil([startup] { return startup->IsCompleted(); });
+  co_await started;
   // A failed start-up is not tried again: events are dropped for this run.
   if (!startup->error().empty()) {
     util::LogError("AnalyticsManager: analytics did not start: ", startup->error());

@@ -203,7 +203,8 @@ engine::Routine XPHandler::XpBarRoutine() {
       targetXp -= levelItems.front().maxXp;
       shownXp = 0;
       const engine::RoutineHandle popup = StartCoroutine(LevelUpRoutine());
-      co_await engine::WaitFor(popup);
+      auto popupClosed = engine::WaitFor(popup);
+      co_await popupClosed;
       if (targetXp == shownXp) break;
       continue;
     }

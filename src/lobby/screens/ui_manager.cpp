@@ -13,6 +13,7 @@
 #include "online/social/friendly_battle_screen_handler.h"
 #include "platform/engine/scene.h"
 #include "platform/storage/preference_store.h"
+#include "platform/ui/selectable.h"
 #include "platform/util/log.h"
 
 namespace lobby {
@@ -230,6 +231,26 @@ void UiManager::PrepareMatchScreens() {
   SetActive(matchmakingScreen, false);
   SetActive(homeScreen, false);
   SetActive(headerObject, false);
+}
+
+void UiManager::ShowFriendMatchScreens() {
+  SetActive(opponentAddFriendParentObj, false);
+  SetActive(rematchRequestReceivedScreen, false);
+  SetActive(rematchRequestSendScreen, false);
+  SetActive(winScreen, false);
+  SetActive(winParticle, false);
+  ShowOpponentInfo();
+}
+
+void UiManager::SetResultAddFriendButton(bool offered) {
+  engine::GameObject* button = opponentAddFriendParentObjWin.get();
+  if (!button) return;
+  button->SetActive(offered);
+  if (!offered) return;
+  if (auto* control = button->GetComponent<ui::Selectable>()) control->interactable = true;
+  // The send state shows; the sent state waits for the request to go out.
+  if (auto* sendState = button->Child(0)) sendState->SetActive(true);
+  if (auto* sentState = button->Child(1)) sentState->SetActive(false);
 }
 
 void UiManager::AddXpLater(int amount, float delay) { StartCoroutine(DelayedXpRoutine(amount, delay)); }

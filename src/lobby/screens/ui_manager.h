@@ -116,7 +116,11 @@ class UiManager : public engine::Component, public core::MatchScreens {
     return mainPhase ? timerGreenSprite : timerRedSprite;
   }
   // Clears the result and matchmaking screens before a friend match starts.
-  virtual void PrepareMatchScreens();
+  void PrepareMatchScreens() override;
+  // Closes the rematch and result panels and writes the opponent's info.
+  void ShowFriendMatchScreens() override;
+  // Hides the result screen's add-friend button, or shows it ready to send.
+  void SetResultAddFriendButton(bool offered) override;
   // Adds experience after a delay (daily reward, challenges).
   virtual void AddXpLater(int amount, float delay);
 
@@ -129,8 +133,8 @@ class UiManager : public engine::Component, public core::MatchScreens {
 
   // Prepares the result screen of a match; it opens 2 s later. Each match
   // shows and pays one result, however often the end is reached.
-  virtual void ShowWin();
-  virtual void ShowLose();
+  void ShowWin() override;
+  void ShowLose() override;
   // The reward of the result screen's rewarded video.
   virtual void GrantWinVideoBonus();
   // Writes the opponent's avatar, name and level on the match and result screens.

@@ -87,10 +87,14 @@ void MatchingScreenManager::Reflect(engine::Reflector& r) {
   r.Field("dummyUserList", dummyUserList);
 }
 
-void MatchingScreenManager::Awake() { instance = this; }
+void MatchingScreenManager::Awake() {
+  instance = this;
+  core::MatchmakingScreen::instance = this;
+}
 
 void MatchingScreenManager::OnDestroy() {
   if (instance == this) instance = nullptr;
+  if (core::MatchmakingScreen::instance == this) core::MatchmakingScreen::instance = nullptr;
 }
 
 bool MatchingScreenManager::CallMethod(std::string_view name, bool dryRun) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/match/match_surroundings.h"
 #include "core/player_data/lobby_class.h"
 #include "platform/engine/game_object.h"
 #include "platform/ui/canvas.h"
@@ -38,7 +39,7 @@ struct DummyUser {
 };
 
 // Operations other subsystems call are virtual so tests can observe them.
-class MatchingScreenManager : public engine::Component {
+class MatchingScreenManager : public engine::Component, public core::MatchmakingScreen {
  public:
   static MatchingScreenManager* instance;
   // The seconds between the matched moment and the controller's start.
@@ -53,7 +54,7 @@ class MatchingScreenManager : public engine::Component {
   // From the table entry, with the game type and the table set.
   virtual void OpenMatchingScreen();
   // The opponent is known (an online player or the computer).
-  virtual void ShowMatched();
+  void ShowMatched() override;
   // Counts down the estimated wait shown while searching.
   virtual void ShowEstimate(float seconds);
   // The cancel button and the back key; nothing once matched.

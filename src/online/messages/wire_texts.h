@@ -142,6 +142,7 @@ inline constexpr const char* kLoginProvider = "loginProvider";
 inline constexpr const char* kLoginToken = "identityToken";
 inline constexpr const char* kNoAdsPurchased = "noAdsPurchased";
 inline constexpr const char* kTransactionId = "transactionId";
+inline constexpr const char* kReceipt = "receipt";  // a coin pack's signed store receipt
 inline constexpr const char* kFriendId = "friendId";    // a friend request, a removal
 inline constexpr const char* kRequestId = "requestId";  // the answer to a friend request
 // Reports, support messages and the inbox.

@@ -9,6 +9,7 @@
 #include "online/messages/wire_texts.h"
 #include "platform/engine/scene.h"
 #include "platform/net/http_client.h"
+#include "platform/util/json_util.h"
 #include "platform/util/log.h"
 
 namespace online {
@@ -21,6 +22,7 @@ void ApiEndpoints::Awake() {
     return;
   }
   instance = this;
+  core::MatchServer::instance = this;
   scene().DontDestroyOnLoad(gameObject());
   if (isTestMode) baseUrl = testUrl;
 }
@@ -32,6 +34,7 @@ void ApiEndpoints::OnDestroy() {
   }
   inFlight_.clear();
   if (instance == this) instance = nullptr;
+  if (core::MatchServer::instance == this) core::MatchServer::instance = nullptr;
 }
 
 void ApiEndpoints::SetLoader(bool on) {
@@ -85,6 +88,29 @@ void ApiEndpoints::SendJson(const std::string& url, const std::string& body, boo
   };
   *id = http_->Send(std::move(request));
   inFlight_.insert(*id);
+}
+
+void ApiEndpoints::RequestFriendStatus(const std::string& opponentId, std::function<void(bool show)> onChecked) {
+  util::Json body = util::Json::object();
+  util::Write(body, kFriendStatusOpponentMember.data(), opponentId);
+  SendJson(baseUrl + friendStatusUrl, body.dump(), true, false,
+           [onChecked = std::move(onChecked)](bool success, const std::string& reply) {
+             if (!success) {
+               // Other failures leave both add-friend buttons hidden, silently.
+               ShowMarkerToast(reply);
+               return;
+             }
+             util::Json j;
+             if (!util::ParseJson(reply, j) || !j.is_object()) {
+               util::LogWarning("dropped a friend-status reply that is not a JSON object");
+               return;
+             }
+             bool ok = false, alreadyFriends = false, friendRequestSent = false;
+             util::Read(j, "success", ok);
+             util::Read(j, "alreadyFriends", alreadyFriends);
+             util::Read(j, "friendRequestSent", friendRequestSent);
+             if (ok && onChecked) onChecked(!alreadyFriends && !friendRequestSent);
+           });
 }
 
 void ShowToastText(std::string_view text) {

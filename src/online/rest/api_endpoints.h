@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/match/match_surroundings.h"
 #include "platform/engine/game_object.h"
 
 namespace net {
@@ -26,9 +27,12 @@ inline constexpr std::string_view kContentTypeHeader = "Content-Type";
 inline constexpr std::string_view kAcceptHeader = "Accept";
 inline constexpr std::string_view kJsonContentType = "application/json";
 
+// The member of the friend-status request that names the opponent.
+inline constexpr std::string_view kFriendStatusOpponentMember = "opponentId";
+
 // The REST client: addresses, paths and SendJson.
 // Operations other subsystems call are virtual so tests can observe them.
-class ApiEndpoints : public engine::Component {
+class ApiEndpoints : public engine::Component, public core::MatchServer {
  public:
   static ApiEndpoints* instance;
   static constexpr double kRequestTimeoutSeconds = 100;
@@ -81,6 +85,9 @@ class ApiEndpoints : public engine::Component {
   // access token stored at this moment.
   virtual void SendJson(const std::string& url, const std::string& body, bool withToken, bool showLoader,
                         std::function<void(bool success, const std::string& reply)> callback);
+
+  // Posts the opponent's id to friendStatusUrl, with the token and no loader.
+  void RequestFriendStatus(const std::string& opponentId, std::function<void(bool show)> onChecked) override;
 
   // The transport; the app's runtime (or a test) sets it once it exists.
   void SetHttpClient(net::HttpClient* client) { http_ = client; }

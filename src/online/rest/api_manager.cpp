@@ -550,6 +550,37 @@ void ApiManager::ManageCoins(int change, bool refresh) {
   });
 }
 
+void ApiManager::ManagePurchaseCoins(int change, const std::string& receipt, std::function<void(bool)> done) {
+  auto* api = ApiEndpoints::instance;
+  if (!api) {
+    if (done) done(false);
+    return;
+  }
+  util::Json body = util::Json::object();
+  util::Write(body, member::kCoinChange, change);
+  util::Write(body, member::kReceipt, receipt);
+  api->SendJson(Url(api->manageCoinUrl), Serialise(body), true, false, [done = std::move(done)](bool ok, const std::string& text) {
+    util::Json record;
+    const bool readable = util::ParseJson(text, record) && record.is_object();
+    const auto coins = readable ? ReadableBalance(record) : std::nullopt;
+    // A decision names the balance; anything else (no connection, a refused
+    // sign-in) leaves the receipt to be presented again.
+    if (done) done(ok || coins.has_value());
+    if (!ok) {
+      // Undecided: the coins stand as shown until the receipt is presented again.
+      if (ShowMarkerToast(text) || !coins) return;
+      ShowToastText(kPurchaseRefusedToast);
+      if (auto* data = Data()) data->SetCoins(*coins);
+      // A refusal takes back what the burst is counting up.
+      if (auto* screens = lobby::UiManager::instance) screens->RefreshCoinTexts();
+      return;
+    }
+    ManageCoinResponseData reply;
+    if (!ReadRecord(text, reply) || !reply.success || !coins) return;
+    if (auto* data = Data()) data->SetCoins(*coins);
+  });
+}
+
 void ApiManager::UpdateProfile(int avatarIndex, const std::string& name, const std::string& newUsername,
                                std::function<void(bool accepted)> done) {
   auto* api = ApiEndpoints::instance;

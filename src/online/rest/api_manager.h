@@ -33,6 +33,8 @@ inline constexpr std::string_view kAccountBlockedText =
 inline constexpr std::string_view kContactLabel = "Contact";
 inline constexpr std::string_view kSignOutLabel = "Sign Out";
 inline constexpr std::string_view kPurchaseDoneText = "Thank you! Ads are removed for good.";
+// The server refused a purchase's receipt.
+inline constexpr std::string_view kPurchaseRefusedToast = "The purchase could not be verified. No coins were added.";
 // A failure whose lower-cased text contains this rejects the stored sign-in.
 inline constexpr std::string_view kRejectedSignInText = "unauthorized";
 // So does a failure whose lower-cased error equals this.
@@ -85,6 +87,12 @@ class ApiManager : public engine::Component {
   virtual void IncrementStatistic(const std::string& counter, int value, core::GameType gameType);
   // Reports a signed coin change; the server's balance replaces the stored one.
   virtual void ManageCoins(int change, bool refresh);
+  // A coin pack's change with the store's receipt of its order. The server
+  // credits it only for a sound receipt; its balance, also the one a
+  // refusal names, replaces the stored one. `done` hears whether the server
+  // decided on the receipt (credited or refused) or never answered for it.
+  virtual void ManagePurchaseCoins(int change, const std::string& receipt,
+                                   std::function<void(bool decided)> done = {});
   // The avatar and name are stored once the server accepts them; `done`
   // hears whether it did.
   virtual void UpdateProfile(int avatarIndex, const std::string& name, const std::string& newUsername,

@@ -79,10 +79,14 @@ void PrivateRoomHandler::Reflect(engine::Reflector& r) {
   r.Field("waitingLoadObj", waitingLoadObj);
 }
 
-void PrivateRoomHandler::Awake() { instance = this; }
+void PrivateRoomHandler::Awake() {
+  instance = this;
+  core::RoomScreens::instance = this;
+}
 
 void PrivateRoomHandler::OnDestroy() {
   if (instance == this) instance = nullptr;
+  if (core::RoomScreens::instance == this) core::RoomScreens::instance = nullptr;
 }
 
 void PrivateRoomHandler::Start() {

@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/match/match_surroundings.h"
 #include "online/messages/socket_receive_data.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/routine.h"
@@ -38,7 +39,7 @@ std::string_view RoomCodeRefusal(const std::string& code);
 
 // Private rooms between friends.
 // Operations other subsystems call are virtual so tests can observe them.
-class PrivateRoomHandler : public engine::Component {
+class PrivateRoomHandler : public engine::Component, public core::RoomScreens {
  public:
   static PrivateRoomHandler* instance;
   const char* TypeName() const override { return "PrivateRoomHandler"; }
@@ -72,7 +73,7 @@ class PrivateRoomHandler : public engine::Component {
   void WaitingRoomBackClick();
   void WaitingRoomInviteClick();
   // Closes the waiting, create and join screens; every online match start calls it.
-  virtual void CloseAllRoomScreens();
+  void CloseAllRoomScreens() override;
   // The code of the room the server created for the player.
   virtual void SetRoomCode(const std::string& code);
   virtual void OnRoomError(const PrivateRoomErrorData& error);

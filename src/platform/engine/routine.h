@@ -92,6 +92,11 @@ struct RoutineClock {
 RoutineClock& CurrentRoutineClock();
 }  // namespace detail
 
+// g++ 12 destroys the temporaries of a co_await expression twice, so a
+// predicate that owns something (a shared or weak pointer, a handle) is made
+// into a named awaiter first and then awaited:
+//   auto started = WaitUntil([job] { return job->done(); });
+//   co_await started;
 struct WaitAwaiter {
   WaitKind kind;
   double seconds = 0;

@@ -14,6 +14,7 @@
 #include "platform/engine/physics.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/services/sign_in.h"
+#include "platform/services/store.h"
 
 namespace ui {
 void RegisterUiComponents();
@@ -33,6 +34,7 @@ void RegisterPlatformComponents() {
   r.Register<engine::ParticleSystem>();
   r.Register<engine::AudioSource>();
   r.Register<engine::CircleCollider2D>();
+  r.Register<services::StoreSheet>();
   ui::RegisterUiComponents();
   services::RegisterServiceComponents();
 }
