@@ -38,6 +38,7 @@
 #include "platform/net/main_thread_dispatcher.h"
 #include "platform/net/websocket_client.h"
 #include "platform/storage/preference_store.h"
+#include "platform/util/json_read.h"
 #include "platform/util/log.h"
 
 namespace {
@@ -269,8 +270,8 @@ void BM_RecogniseAndParse(benchmark::State& state) {
   state.SetLabel(std::string(online::kIncomingKindTexts[static_cast<std::size_t>(state.range(0))]));
   for (auto _ : state) {
     const online::IncomingKind kind = online::FindIncomingKind(frame);
-    util::Json parsed;
-    const bool ok = util::ParseJson(frame, parsed);
+    const util::JsonDocument parsed(frame);
+    const bool ok = parsed.IsObject();
     benchmark::DoNotOptimize(kind);
     benchmark::DoNotOptimize(ok);
   }

@@ -20,9 +20,17 @@ class DiceBoardSaveData {
   std::vector<int> boardData;  // owner codes in board order, relative to the match data's sides
   std::string turnTime;
 
-  void FromJson(const util::Json& j);
   // Every field, in the order above.
-  void ToJson(util::Json& j) const;
+  static constexpr auto Members() {
+    return util::Members(util::Member("lastPutCard", &DiceBoardSaveData::lastPutCard),
+                         util::Member("isRemoveCard", &DiceBoardSaveData::isRemoveCard),
+                         util::Member("isRolled", &DiceBoardSaveData::isRolled),
+                         util::Member("isMove", &DiceBoardSaveData::isMove),
+                         util::Member("lastTurnTakeBy", &DiceBoardSaveData::lastTurnTakeBy),
+                         util::Member("diceInts", &DiceBoardSaveData::diceInts),
+                         util::Member("boardData", &DiceBoardSaveData::boardData),
+                         util::Member("turnTime", &DiceBoardSaveData::turnTime));
+  }
 };
 
 // Why a relayed record does not fit a board of cellCount cells (the cell,

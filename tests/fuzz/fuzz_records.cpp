@@ -1,7 +1,8 @@
 // libFuzzer target: any bytes as a match record or a message record. The
-// first byte picks the record type. Every text must read without a fault;
-// a record the game also writes must read back from its own text to the same
-// text (what a replay or a reconnect restores is what was saved).
+// first byte picks the record type. Every text must read without a fault and
+// as the nlohmann reader reads it; a record the game also writes must read
+// back from its own text to the same text (what a replay or a reconnect
+// restores is what was saved).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,12 +26,19 @@ namespace {
 template <typename T>
 void Exercise(std::string_view text) {
   T record;
-  if (!online::ReadRecord(text, record)) return;
+  const bool read = online::ReadRecord(text, record);
+  // The nlohmann reader still reads the hand-read records and stored texts;
+  // on every text both readers must take or refuse alike.
+  T byNlohmann;
+  util::Json parsed;
+  if (read != (util::ParseJson(text, parsed) && util::ReadObject(parsed, byNlohmann))) __builtin_trap();
+  if (!read) return;
   if constexpr (util::WritableRecord<T>) {
     const auto text = [](const T& r) {
       return util::WriteObject(r).dump(-1, ' ', false, util::Json::error_handler_t::replace);
     };
     const std::string first = text(record);
+    if (text(byNlohmann) != first) __builtin_trap();
     T again;
     if (!online::ReadRecord(first, again)) __builtin_trap();
     if (text(again) != first) __builtin_trap();

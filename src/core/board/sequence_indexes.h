@@ -12,8 +12,10 @@ class SequenceIndexes {
   int turnIndex = 0;         // card-history turn records when recorded; 0 in dice mode
   int id = 0;                // the owner's player index in the card history; 0 outside card mode
 
-  void FromJson(const util::Json& j);
-  void ToJson(util::Json& j) const;
+  static constexpr auto Members() {
+    return util::Members(util::Member("indexes", &SequenceIndexes::indexes),
+                         util::Member("turnIndex", &SequenceIndexes::turnIndex), util::Member("id", &SequenceIndexes::id));
+  }
 };
 
 }  // namespace core

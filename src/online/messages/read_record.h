@@ -5,14 +5,13 @@
 // nothing throws.
 #include <string_view>
 
-#include "platform/util/json_util.h"
+#include "platform/util/json_read.h"
 
 namespace online {
 
 template <util::ReadableRecord T>
 bool ReadRecord(std::string_view text, T& record) {
-  util::Json j;
-  return util::ParseJson(text, j) && util::ReadObject(j, record);
+  return util::ReadText(text, record);
 }
 
 }  // namespace online

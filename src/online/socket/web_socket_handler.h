@@ -16,6 +16,10 @@ namespace net {
 class WebSocketClient;
 }
 
+namespace util {
+class JsonDocument;
+}
+
 namespace online {
 
 class Intervals;
@@ -153,14 +157,14 @@ class WebSocketHandler : public engine::Component, public core::MatchLink {
   enum class Offline { ReconnectLater, LogOnly };
   // Sends one message (its kind member set); false when it was not sent.
   bool Send(util::Json message, Offline offline);
-  void Dispatch(IncomingKind kind, const util::Json& frame);
+  void Dispatch(IncomingKind kind, const util::JsonDocument& frame);
   void OnReconnectInternetChecked(bool connected);
   void StartReconnect(float delay);
   void StopReconnectAndWatchdog();
   void MarkDisconnectTime();
   double SecondsSinceDisconnect() const;
   void ShowErrorText(std::string_view text);
-  void ShowAccountBlockedNotice(const util::Json& frame);
+  void ShowAccountBlockedNotice(const util::JsonDocument& frame);
   void ShowSignedInElsewhereNotice();
 
   engine::Routine PingWatchdogRoutine();

@@ -52,17 +52,17 @@ std::string_view KindText(IncomingKind kind) { return kIncomingKindTexts[static_
 // The frame's record, for the records that read every object.
 template <typename T>
   requires(!util::MayRefuse<T>())
-T Record(const util::Json& frame) {
+T Record(const util::JsonDocument& frame) {
   T record;
-  util::ReadObject(frame, record);
+  frame.Read(record);
   return record;
 }
 
 // For the records that bound their lists: false, with a log line, when the
 // frame holds more than a match ever does; the frame is then dropped.
 template <typename T>
-bool ReadBoundedRecord(IncomingKind kind, const util::Json& frame, T& record) {
-  if (util::ReadObject(frame, record)) return true;
+bool ReadBoundedRecord(IncomingKind kind, const util::JsonDocument& frame, T& record) {
+  if (frame.Read(record)) return true;
   util::LogWarning("socket: a ", KindText(kind), " frame holding more than a match does was dropped");
   return false;
 }
@@ -126,8 +126,8 @@ void WebSocketHandler::OnSocketMessage(const std::string& text) {
     util::LogInfo("socket: frame of no known kind (", text.size(), " bytes): ", text.substr(0, kLoggedFrameChars));
     return;
   }
-  util::Json frame;
-  if (!util::ParseJson(text, frame) || !frame.is_object()) {
+  const util::JsonDocument frame(text);
+  if (!frame.IsObject()) {
     util::LogWarning("socket: a ", KindText(kind), " frame that is not a JSON object was dropped");
     return;
   }
@@ -138,7 +138,7 @@ void WebSocketHandler::OnSocketMessage(const std::string& text) {
   }
 }
 
-void WebSocketHandler::Dispatch(IncomingKind kind, const util::Json& frame) {
+void WebSocketHandler::Dispatch(IncomingKind kind, const util::JsonDocument& frame) {
   auto* match = core::GameManager::instance;
   auto* screens = lobby::UiManager::instance;
   auto* cards = cardmode::CardGameManager::instance;
@@ -326,7 +326,7 @@ void WebSocketHandler::Dispatch(IncomingKind kind, const util::Json& frame) {
   }
 }
 
-void WebSocketHandler::ShowAccountBlockedNotice(const util::Json& frame) {
+void WebSocketHandler::ShowAccountBlockedNotice(const util::JsonDocument& frame) {
   const auto record = Record<ApiErrorReceiveDataData>(frame);
   util::LogWarning("socket: account notice: ", record.error);
   if (record.error != kAccountBlockedError) return;

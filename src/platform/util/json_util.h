@@ -15,6 +15,8 @@
 // server still reads. The one refusal is a list member longer than the bound
 // its record gives it: no peer of ours writes one, and reading it would cost
 // what the peer chooses, so the whole record is refused unchanged.
+// Incoming texts are read through json_read.h, by the same rules; this reader
+// stays for the records read by hand and the texts the game keeps.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -86,44 +88,59 @@ struct IsVector<std::vector<T, A>> : std::true_type {};
 template <typename T>
 constexpr bool kIsInteger = std::is_integral_v<T> && !std::is_same_v<T, bool>;
 
+// The integer conversions both readers share: a value the field cannot hold
+// keeps the field.
+template <typename T>
+bool IntegerFromUnsigned(uint64_t n, T& out) {
+  if (n > static_cast<uint64_t>(std::numeric_limits<T>::max())) return false;
+  out = static_cast<T>(n);
+  return true;
+}
+
+template <typename T>
+bool IntegerFromSigned(int64_t n, T& out) {
+  using Limits = std::numeric_limits<T>;
+  if constexpr (std::is_unsigned_v<T>) {
+    if (n < 0 || static_cast<uint64_t>(n) > static_cast<uint64_t>(Limits::max())) return false;
+  } else {
+    if (n < static_cast<int64_t>(Limits::min()) || n > static_cast<int64_t>(Limits::max())) return false;
+  }
+  out = static_cast<T>(n);
+  return true;
+}
+
+template <typename T>
+bool IntegerFromReal(double real, T& out) {
+  using Limits = std::numeric_limits<T>;
+  // Truncated toward zero, as a cast would; out of range keeps the default.
+  const double d = std::trunc(real);
+  if (!std::isfinite(d) || d < static_cast<double>(Limits::min()) || d >= std::ldexp(1.0, Limits::digits)) {
+    return false;
+  }
+  out = static_cast<T>(d);
+  return true;
+}
+
+template <typename T>
+bool RealFrom(double d, T& out) {
+  if (std::abs(d) > static_cast<double>(std::numeric_limits<T>::max())) return false;
+  out = static_cast<T>(d);
+  return true;
+}
+
 template <typename T>
 bool ReadInteger(const Json& v, T& out) {
-  using Limits = std::numeric_limits<T>;
-  if (v.is_number_unsigned()) {
-    const auto n = v.get<uint64_t>();
-    if (n > static_cast<uint64_t>(Limits::max())) return false;
-    out = static_cast<T>(n);
-    return true;
-  }
-  if (v.is_number_integer()) {
-    const auto n = v.get<int64_t>();
-    if constexpr (std::is_unsigned_v<T>) {
-      if (n < 0 || static_cast<uint64_t>(n) > static_cast<uint64_t>(Limits::max())) return false;
-    } else {
-      if (n < static_cast<int64_t>(Limits::min()) || n > static_cast<int64_t>(Limits::max())) {
-        return false;
-      }
-    }
-    out = static_cast<T>(n);
-    return true;
-  }
-  if (v.is_number_float()) {
-    // Truncated toward zero, as a cast would; out of range keeps the default.
-    const double d = std::trunc(v.get<double>());
-    if (!std::isfinite(d) || d < static_cast<double>(Limits::min()) ||
-        d >= std::ldexp(1.0, Limits::digits)) {
-      return false;
-    }
-    out = static_cast<T>(d);
-    return true;
-  }
+  if (v.is_number_unsigned()) return IntegerFromUnsigned(v.get<uint64_t>(), out);
+  if (v.is_number_integer()) return IntegerFromSigned(v.get<int64_t>(), out);
+  if (v.is_number_float()) return IntegerFromReal(v.get<double>(), out);
   return false;
 }
 
 // What reading one value did. Kept is the tolerant case (the field keeps its
 // value); Refused comes only from a list past its record's bound and ends the
-// whole read.
-enum class Outcome { Set, Kept, Refused };
+// whole read. Duplicate comes only from the fast reader (json_read.h): a
+// member named twice, which it leaves to this reader.
+enum class Outcome { Set, Kept, Refused, Duplicate };
 
 template <typename T>
 Outcome ReadMembers(const Json& obj, T& record);
@@ -141,11 +158,7 @@ Outcome ReadValue(const Json& v, T& out) {
   } else if constexpr (kIsInteger<T>) {
     return set(ReadInteger(v, out));
   } else if constexpr (std::is_floating_point_v<T>) {
-    if (!v.is_number()) return Outcome::Kept;
-    const double d = v.get<double>();
-    if (std::abs(d) > static_cast<double>(std::numeric_limits<T>::max())) return Outcome::Kept;
-    out = static_cast<T>(d);
-    return Outcome::Set;
+    return set(v.is_number() && RealFrom(v.get<double>(), out));
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (!v.is_string()) return Outcome::Kept;
     out = v.get<std::string>();
