@@ -177,6 +177,21 @@ TEST(JsonFastRead, ReadsTrickyTextsAsTheNlohmannReaderDoes) {
   for (std::string_view text : kTrickyTexts) ExpectSameReading(text);
 }
 
+TEST(JsonFastRead, ParsesToTheValuesNlohmannGivesCommentsAllowed) {
+  // dump() tells the number kinds apart: -0 stays an integer, 2.0 a real.
+  const auto same = [](std::string_view text) {
+    const nlohmann::json before = nlohmann::json::parse(text, nullptr, false, true);
+    nlohmann::json now;
+    const bool parsed = util::ParseAllowingComments(text, now);
+    ASSERT_EQ(parsed, !before.is_discarded()) << text;
+    if (parsed) EXPECT_EQ(now.dump(), before.dump()) << text;
+  };
+  for (std::string_view text : kTrickyTexts) same(text);
+  for (std::string_view text : {"// scene\n{\"objects\": [] /* none yet */}"sv, "{\"a\": 1 // one\n}"sv,
+                                "/* open"sv, "{\"a\": [1, 2.0, -0, -0.0, 1e2, \"x\"], \"b\": {\"c\": null, \"d\": true}}"sv})
+    same(text);
+}
+
 TEST(JsonFastRead, EveryCutOffTextReadsAsTheNlohmannReaderDoes) {
   const std::string whole =
       R"({"lobby": "caf\u00e9", "count": -12, "rate": 2.5e-3, "open": false, "cells": [1, 2],)"

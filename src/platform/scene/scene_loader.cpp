@@ -18,6 +18,7 @@
 #include "platform/engine/sprite_renderer.h"
 #include "platform/services/sign_in.h"
 #include "platform/services/store.h"
+#include "platform/util/json_read.h"
 
 namespace ui {
 void RegisterUiComponents();
@@ -82,8 +83,7 @@ bool ReadFile(const fs::path& p, json& out, std::vector<std::string>& errors) {
     in.read(text.data(), size);
     text.resize(static_cast<size_t>(in.gcount()));
   }
-  out = json::parse(text, nullptr, false, true);
-  if (out.is_discarded()) {
+  if (!util::ParseAllowingComments(text, out)) {
     errors.push_back(p.string() + ": not valid JSON");
     return false;
   }

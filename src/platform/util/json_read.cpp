@@ -31,39 +31,46 @@ ParserLease::ParserLease() {
 
 ParserLease::~ParserLease() { --Parsers().inUse; }
 
-Json ToNlohmann(DomElement v) {
+namespace {
+
+template <typename J>
+J ToValue(DomElement v) {
   switch (v.type()) {
     case DomType::OBJECT: {
-      Json object = Json::object();
+      J object = J::object();
       // Assignment, not insertion: a later duplicate wins, as nlohmann's parse has it.
       const simdjson::dom::object fields = v.get_object().value_unsafe();
-      for (const auto field : fields) object[std::string(field.key)] = ToNlohmann(field.value);
+      for (const auto field : fields) object[std::string(field.key)] = ToValue<J>(field.value);
       return object;
     }
     case DomType::ARRAY: {
-      Json array = Json::array();
+      J array = J::array();
       const simdjson::dom::array elements = v.get_array().value_unsafe();
-      for (const DomElement element : elements) array.push_back(ToNlohmann(element));
+      for (const DomElement element : elements) array.push_back(ToValue<J>(element));
       return array;
     }
     case DomType::INT64: {
       // nlohmann keeps every non-negative integer unsigned.
       const int64_t n = v.get_int64().value_unsafe();
-      return n >= 0 ? Json(static_cast<uint64_t>(n)) : Json(n);
+      return n >= 0 ? J(static_cast<uint64_t>(n)) : J(n);
     }
     case DomType::UINT64:
-      return Json(v.get_uint64().value_unsafe());
+      return J(v.get_uint64().value_unsafe());
     case DomType::DOUBLE:
-      return Json(v.get_double().value_unsafe());
+      return J(v.get_double().value_unsafe());
     case DomType::STRING:
-      return Json(std::string(v.get_string().value_unsafe()));
+      return J(std::string(v.get_string().value_unsafe()));
     case DomType::BOOL:
-      return Json(v.get_bool().value_unsafe());
+      return J(v.get_bool().value_unsafe());
     case DomType::NULL_VALUE:
       break;
   }
-  return Json();
+  return J();
 }
+
+}  // namespace
+
+Json ToNlohmann(DomElement v) { return ToValue<Json>(v); }
 
 }  // namespace detail
 
@@ -75,6 +82,20 @@ JsonDocument::JsonDocument(std::string_view text) {
   // simdjson is the stricter of the two; what it refuses nlohmann may still
   // take, and then the text reads as it did before.
   valid_ = ParseJson(text, slow_);
+}
+
+bool ParseAllowingComments(std::string_view text, nlohmann::json& out) {
+  {
+    const detail::ParserLease lease;
+    detail::DomElement root;
+    if (lease.parser().parse(text.data(), text.size()).get(root) == simdjson::SUCCESS) {
+      out = detail::ToValue<nlohmann::json>(root);
+      return true;
+    }
+  }
+  // Comments, a byte order mark or a number past 64 bits: only nlohmann takes those.
+  out = nlohmann::json::parse(text, nullptr, false, true);
+  return !out.is_discarded();
 }
 
 bool JsonDocument::IsObject() const {

@@ -221,6 +221,12 @@ class JsonDocument {
   Json slow_;  // only for a text simdjson refuses
 };
 
+// As nlohmann's parse with comments allowed, to the same value, but
+// through simdjson where it takes the text: a whole file read once into
+// nlohmann values costs a fraction of nlohmann's own parse. False, with
+// `out` discarded, when the text is not JSON.
+bool ParseAllowingComments(std::string_view text, nlohmann::json& out);
+
 // Parses `text` and reads it into `record`, as JsonDocument::Read.
 template <ReadableRecord T>
 bool ReadText(std::string_view text, T& record) {
