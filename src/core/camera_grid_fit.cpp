@@ -77,7 +77,7 @@ engine::Camera* CameraGridFit::camera() {
 
 float CameraGridFit::CurrentAspect() const {
   const auto& s = scene();
-  return s.screenHeight > 0 ? static_cast<float>(s.screenWidth) / static_cast<float>(s.screenHeight) : 1.0f;
+  return static_cast<float>(s.screenWidth) / static_cast<float>(s.ViewHeight());
 }
 
 void CameraGridFit::FitCamera(GameType gameType) {

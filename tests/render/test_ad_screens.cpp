@@ -7,7 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "core/camera_grid_fit.h"
 #include "lobby/monetisation/main_ad_manager.h"
+#include "lobby/screens/ui_manager.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/scene.h"
 #include "platform/services/ads.h"
 #include "screen_shots.h"
 
@@ -54,6 +58,50 @@ TEST_P(AdScreens, TheBannerSitsAtTheBottomOverTheHomeScreen) {
   banner.Hide();
   game.Advance(0.1f);
   EXPECT_FALSE(stage->IsBannerVisible());
+}
+
+// The lowest edge of any drawn text, in window pixels.
+float LowestTextEdge(const render::DrawList& list, const std::string& text) {
+  float lowest = -1;
+  for (const auto& c : list.commands)
+    if (c.kind == render::DrawKind::Text && c.text == text) lowest = std::max(lowest, c.cy + std::abs(c.h) / 2);
+  return lowest;
+}
+
+TEST_P(AdScreens, TheGameIsLaidOutAboveAShowingBannerAndTakesTheWholeWindowBackAfter) {
+  engine::Scene& scene = game.scene();
+  ExpectTexts({"Home"});
+  const float footerBefore = LowestTextEdge(list, "Home");
+  services::BannerView banner(std::string(services::kTestBannerUnit));
+  banner.LoadAd();
+  game.Advance(0.5f);
+  ASSERT_TRUE(stage->IsBannerVisible());
+  ASSERT_GT(scene.bottomInset, 0);
+  const float strip = static_cast<float>(scene.ViewHeight());
+  ExpectTexts({"Home", "Test ad  " + std::string(services::kTestBannerUnit)});
+  EXPECT_GT(footerBefore, strip) << "without a banner the footer runs to the bottom";
+  EXPECT_LE(LowestTextEdge(list, "Home"), strip) << "the footer sits above the banner";
+  EXPECT_GT(LowestTextEdge(list, "Test ad  " + std::string(services::kTestBannerUnit)), strip) << "the banner in its strip";
+
+  // A match started under the banner fits its board above the strip.
+  ui->HomePracticeCardClick();
+  game.Advance(4.0f);
+  auto* fit = core::CameraGridFit::Instance;
+  ASSERT_NE(fit, nullptr);
+  ASSERT_TRUE(fit->bottomPointCard && fit->topPointCard);
+  const engine::Camera* camera = scene.mainCamera();
+  ASSERT_NE(camera, nullptr);
+  const float boardBottom = camera->WorldToScreenPoint(fit->bottomPointCard->position()).y;
+  const float boardTop = camera->WorldToScreenPoint(fit->topPointCard->position()).y;
+  EXPECT_LE(boardBottom, strip);
+  EXPECT_GE(boardTop, 0);
+  ExpectTexts({"Your hand"});
+  Shoot("ad_banner_match");
+
+  banner.Hide();
+  game.Advance(0.1f);
+  EXPECT_EQ(scene.bottomInset, 0);
+  EXPECT_EQ(scene.ViewHeight(), scene.screenHeight);
 }
 
 TEST_P(AdScreens, AnInterstitialOffersItsCloseButtonOnlyAfterItsTime) {

@@ -125,8 +125,7 @@ Transform::Rect Transform::CanvasRect() const {
   if (isRect && p && p->isRect && !gameObject()->GetComponent<ui::Canvas>()) {
     pr = p->CanvasRect();
   } else if (auto* canvas = gameObject()->GetComponent<ui::Canvas>()) {
-    const Vec2 size = canvas->CanvasSize();
-    return {0, 0, size.x, size.y};
+    return canvas->RootRect();
   } else {
     // A rect under a world object: centred on its own position.
     return {localPosition.x - sizeDelta.x * pivot.x, localPosition.y - sizeDelta.y * pivot.y,

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 // The scene: the object tree, the frame loop's order, time, and the services
 // that components reach through their scene.
 #include <functional>
@@ -113,6 +114,12 @@ class Scene {
   ui::InputRouter& input() { return *input_; }
 
   int screenWidth = 540, screenHeight = 960;
+  // Pixels at the bottom of the screen that a banner holds: canvases and the
+  // board camera lay the game out above them (a canvas marked to cover the
+  // banner keeps the whole screen). 0 without a banner.
+  int bottomInset = 0;
+  // The height the game is laid out in: the screen above the inset.
+  int ViewHeight() const { return std::max(1, screenHeight - std::clamp(bottomInset, 0, std::max(0, screenHeight - 1))); }
   bool backPressed = false;  // the back key this frame
   // Hooks run at the start of each frame (the main-thread dispatcher, HTTP pump).
   std::vector<std::function<void()>> frameHooks;

@@ -172,7 +172,7 @@ class Walker final : public ui::GraphicCollector::WorldVisitor {
 
   bool Project(Vec3 p, float w, float h, ScreenPoint& out) const {
     out.x = scene_->screenWidth / 2.0f + (p.x - eye_.x) * ppu_;
-    out.y = scene_->screenHeight / 2.0f - (p.y - eye_.y) * ppu_;
+    out.y = scene_->ViewHeight() / 2.0f - (p.y - eye_.y) * ppu_;
     // Off screen whatever its turn (half of w + h bounds half the diagonal).
     const float r = (std::abs(w) + std::abs(h)) / 2;
     return out.x + r >= 0 && out.x - r <= scene_->screenWidth && out.y + r >= 0 && out.y - r <= scene_->screenHeight;

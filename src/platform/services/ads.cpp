@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/engine/scene.h"
+#include "platform/ui/canvas.h"
 #include "platform/util/log.h"
 
 namespace services {
@@ -256,7 +257,9 @@ void AdStage::Awake() {
 }
 
 void AdStage::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  if (instance != this) return;
+  instance = nullptr;
+  scene().bottomInset = 0;
 }
 
 void AdStage::ResetState() {
@@ -279,7 +282,18 @@ bool AdStage::CallMethod(std::string_view name, bool dryRun) {
 
 void AdStage::After(double seconds, std::function<void()> fn) { pending_.push_back({now_ + seconds, std::move(fn)}); }
 
+// The game is laid out above a showing banner, as a phone's would be, so the
+// banner never lies over the footer or the hand; the strip follows the
+// window's size.
+void AdStage::HoldBannerStrip() {
+  engine::GameObject* banner = bannerPanel.get();
+  const bool shown = banner && banner->activeInHierarchy();
+  const float pixels = shown ? banner->transform().CanvasRect().h * ui::ScaleFactorFor(scene()) : 0;
+  scene().bottomInset = static_cast<int>(std::lround(pixels));
+}
+
 void AdStage::Update() {
+  HoldBannerStrip();
   now_ += scene().time().unscaledDeltaTime;
   // Handlers may queue more; those wait for a later frame.
   std::vector<Pending> due;
@@ -357,6 +371,7 @@ bool AdStage::IsBannerVisible() const {
 
 void AdStage::RefreshBanner() {
   if (auto* p = bannerPanel.get()) p->SetActive(IsBannerVisible());
+  HoldBannerStrip();
   if (auto* t = bannerText.get(); t && Sdk().banner) t->text = "Test ad  " + Sdk().banner->unitId();
 }
 

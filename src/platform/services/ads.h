@@ -236,6 +236,7 @@ class AdStage : public engine::Component {
   void Open(std::shared_ptr<FullScreenAd> ad);
   void RefreshFullScreen();
   void RefreshBanner();
+  void HoldBannerStrip();
 
   struct Pending {
     double at;

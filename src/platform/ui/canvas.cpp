@@ -115,6 +115,13 @@ Vec2 Canvas::CanvasSize() const {
   return {scene().screenWidth / f, scene().screenHeight / f};
 }
 
+engine::Transform::Rect Canvas::RootRect() const {
+  const Vec2 size = CanvasSize();
+  if (coversBanner) return {0, 0, size.x, size.y};
+  const float inset = static_cast<float>(scene().screenHeight - scene().ViewHeight()) / ScaleFactor();
+  return {0, inset, size.x, size.y - inset};
+}
+
 const Canvas* Canvas::SortingRoot() const {
   const Canvas* root = this;
   for (const engine::GameObject* g = gameObject()->parent(); g; g = g->parent())
@@ -337,7 +344,8 @@ void GraphicCollector::Walk(engine::GameObject& go, const State& parent) {
   if (laidOut && !canvas)
     r = Anchored(t, parent.rect);
   else if (canvas)
-    r = {0, 0, canvasSize_.x, canvasSize_.y};
+    r = canvas->coversBanner ? Transform::Rect{0, 0, canvasSize_.x, canvasSize_.y}
+                             : Transform::Rect{0, insetY_, canvasSize_.x, canvasSize_.y - insetY_};
   else
     r = Unanchored(t);
 
@@ -394,6 +402,7 @@ void GraphicCollector::Collect(engine::Scene& scene, WorldVisitor* world) {
   blocks_.clear();
   const float f = ScaleFactorFor(scene);
   canvasSize_ = {scene.screenWidth / f, scene.screenHeight / f};
+  insetY_ = static_cast<float>(scene.screenHeight - scene.ViewHeight()) / f;
   const State top;
   for (engine::GameObject* root : {scene.Root(), scene.PersistentRoot()})
     for (size_t i = 0; i < root->children().size(); ++i) Walk(*root->children()[i], top);

@@ -27,6 +27,7 @@ class Canvas final : public engine::Component {
     r.Field("overrideSorting", overrideSorting);
     r.Field("overlay", overlay);
     r.Field("backdrop", backdrop);
+    r.Field("coversBanner", coversBanner);
   }
   // A canvas is always laid out as a rect.
   void Awake() override;
@@ -40,10 +41,15 @@ class Canvas final : public engine::Component {
   // What it holds may run out over the bands a wide window leaves beside
   // the stage; every other canvas stays on the stage.
   bool backdrop = false;
+  // Laid out over the whole screen, the banner's strip too (the banner and
+  // what shows over it); every other canvas stays above the strip.
+  bool coversBanner = false;
 
   // Canvas units to window pixels.
   float ScaleFactor() const;
   Vec2 CanvasSize() const;
+  // Where a top canvas lays its children out, in canvas units.
+  engine::Transform::Rect RootRect() const;
   // The canvas that decides this one's place in the drawing order.
   const Canvas* SortingRoot() const;
   long long SortKey() const;
@@ -218,6 +224,7 @@ class GraphicCollector {
   WorldVisitor* world_ = nullptr;
   uint32_t order_ = 0;
   Vec2 canvasSize_;
+  float insetY_ = 0;  // the banner strip, in canvas units
   std::vector<Graphic*> found_;
   std::vector<GraphicEntry> entries_;
   std::vector<uint32_t> entryBlock_;
