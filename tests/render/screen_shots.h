@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "lobby/screens/ui_manager.h"
+#include "offscreen_shot.h"
 #include "platform/render/scene_draw.h"
-#include "platform/render/sdl/sdl_renderer.h"
-#include "platform/render/sdl/sdl_window.h"
 #include "platform/render/stage.h"
 #include "wiring/game_runtime.h"
 
@@ -36,8 +35,7 @@ class ScreenShots : public ::testing::TestWithParam<std::pair<int, int>> {
     ASSERT_NE(ui, nullptr);
   }
   void TearDown() override {
-    renderer.reset();
-    window.reset();
+    shots.Close();
   }
 
   // Every text is drawn, whole, inside the window.
@@ -59,29 +57,14 @@ class ScreenShots : public ::testing::TestWithParam<std::pair<int, int>> {
 
   // The frame ExpectTexts built, as /tmp/chiprow_<name>_<shape>.png.
   void Shoot(const std::string& name) {
-    std::string error;
-    if (!window) {
-      render::SdlWindow::Options options;
-      options.offscreen = true;
-      options.width = list.width;
-      options.height = list.height;
-      window = render::SdlWindow::Create(options, &error);
-      ASSERT_TRUE(window) << error;
-      render::SdlRenderer::Options ro;
-      ro.assetDir = wiring::ShippedAssetDir();
-      renderer = render::SdlRenderer::Create(window->Renderer(), ro, &error);
-      ASSERT_TRUE(renderer) << error;
-    }
-    renderer->Present(list);
-    EXPECT_TRUE(renderer->Screenshot("/tmp/chiprow_" + name + "_" + shape + ".png"));
+    shots.Save(list, "/tmp/chiprow_" + name + "_" + shape + ".png");
   }
 
   std::string shape;
   wiring::GameRuntime game;
   lobby::UiManager* ui = nullptr;
   render::DrawList list;
-  std::unique_ptr<render::SdlWindow> window;
-  std::unique_ptr<render::SdlRenderer> renderer;
+  OffscreenShot shots;
 };
 
 }  // namespace render_test

@@ -16,9 +16,8 @@
 #include "online/social/friendly_battle_screen_handler.h"
 #include "online/social/private_room_handler.h"
 #include "platform/render/scene_draw.h"
-#include "platform/render/sdl/sdl_renderer.h"
-#include "platform/render/sdl/sdl_window.h"
 #include "platform/render/stage.h"
+#include "offscreen_shot.h"
 #include "render_test_util.h"
 #include "wiring/game_runtime.h"
 
@@ -65,8 +64,7 @@ class FriendsScreens : public ::testing::TestWithParam<std::pair<int, int>> {
     game.Advance(0.2f);
   }
   void TearDown() override {
-    renderer.reset();
-    window.reset();
+    shots.Close();
   }
 
   void Frame() {
@@ -96,21 +94,7 @@ class FriendsScreens : public ::testing::TestWithParam<std::pair<int, int>> {
     const auto [w, h] = GetParam();
     const std::string path = "/tmp/chiprow_friends_" + screen + "_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
     Frame();
-    std::string error;
-    if (!window) {
-      render::SdlWindow::Options options;
-      options.offscreen = true;
-      options.width = list.width;
-      options.height = list.height;
-      window = render::SdlWindow::Create(options, &error);
-      ASSERT_TRUE(window) << error;
-      render::SdlRenderer::Options ro;
-      ro.assetDir = wiring::ShippedAssetDir();
-      renderer = render::SdlRenderer::Create(window->Renderer(), ro, &error);
-      ASSERT_TRUE(renderer) << error;
-    }
-    renderer->Present(list);
-    EXPECT_TRUE(renderer->Screenshot(path));
+    shots.Save(list, path);
   }
   void OpenFriendsPage() {
     lobby::UiManager::instance->footerScript->GoToPanel(lobby::kFriendsPageIndex);
@@ -122,8 +106,7 @@ class FriendsScreens : public ::testing::TestWithParam<std::pair<int, int>> {
   online::FriendlyBattleScreenHandler* battles = nullptr;
   online::PrivateRoomHandler* rooms = nullptr;
   render::DrawList list;
-  std::unique_ptr<render::SdlWindow> window;
-  std::unique_ptr<render::SdlRenderer> renderer;
+  render_test::OffscreenShot shots;
 };
 
 TEST_P(FriendsScreens, TheFriendsPageShowsItsListsTabsAndPopup) {

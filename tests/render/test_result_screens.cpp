@@ -14,10 +14,9 @@
 #include "lobby/progression/xp_handler.h"
 #include "lobby/screens/ui_manager.h"
 #include "platform/render/scene_draw.h"
-#include "platform/render/sdl/sdl_renderer.h"
-#include "platform/render/sdl/sdl_window.h"
 #include "platform/render/stage.h"
 #include "platform/storage/preference_store.h"
+#include "offscreen_shot.h"
 #include "wiring/game_runtime.h"
 
 namespace {
@@ -74,33 +73,17 @@ class ResultScreens : public ::testing::TestWithParam<std::pair<int, int>> {
   }
 
   void Shoot(const std::string& name) {
-    std::string error;
-    if (!window) {
-      render::SdlWindow::Options options;
-      options.offscreen = true;
-      options.width = list.width;
-      options.height = list.height;
-      window = render::SdlWindow::Create(options, &error);
-      ASSERT_TRUE(window) << error;
-      render::SdlRenderer::Options ro;
-      ro.assetDir = wiring::ShippedAssetDir();
-      renderer = render::SdlRenderer::Create(window->Renderer(), ro, &error);
-      ASSERT_TRUE(renderer) << error;
-    }
-    renderer->Present(list);
-    EXPECT_TRUE(renderer->Screenshot("/tmp/chiprow_" + name + "_" + Shape() + ".png"));
+    shots.Save(list, "/tmp/chiprow_" + name + "_" + Shape() + ".png");
   }
 
   void TearDown() override {
-    renderer.reset();
-    window.reset();
+    shots.Close();
   }
 
   wiring::GameRuntime game;
   lobby::UiManager* ui = nullptr;
   render::DrawList list;
-  std::unique_ptr<render::SdlWindow> window;
-  std::unique_ptr<render::SdlRenderer> renderer;
+  render_test::OffscreenShot shots;
 };
 
 TEST_P(ResultScreens, APracticeWinAndAStakeLossShowTheirScreens) {

@@ -10,9 +10,8 @@
 #include "core/player_data/player_data_manager.h"
 #include "lobby/screens/ui_manager.h"
 #include "platform/render/scene_draw.h"
-#include "platform/render/sdl/sdl_renderer.h"
-#include "platform/render/sdl/sdl_window.h"
 #include "platform/render/stage.h"
+#include "offscreen_shot.h"
 #include "wiring/game_runtime.h"
 
 namespace {
@@ -39,8 +38,7 @@ class SettingsScreens : public ::testing::TestWithParam<std::pair<int, int>> {
   }
 
   void TearDown() override {
-    renderer.reset();
-    window.reset();
+    shots.Close();
   }
 
   // Every text is drawn, wholly inside the window.
@@ -62,21 +60,7 @@ class SettingsScreens : public ::testing::TestWithParam<std::pair<int, int>> {
   }
 
   void Shoot(const std::string& name) {
-    std::string error;
-    if (!window) {
-      render::SdlWindow::Options options;
-      options.offscreen = true;
-      options.width = window_.first;
-      options.height = window_.second;
-      window = render::SdlWindow::Create(options, &error);
-      ASSERT_TRUE(window) << error;
-      render::SdlRenderer::Options ro;
-      ro.assetDir = wiring::ShippedAssetDir();
-      renderer = render::SdlRenderer::Create(window->Renderer(), ro, &error);
-      ASSERT_TRUE(renderer) << error;
-    }
-    renderer->Present(list);
-    EXPECT_TRUE(renderer->Screenshot("/tmp/chiprow_" + name + "_" + shape + ".png"));
+    shots.Save(list, window_.first, window_.second, "/tmp/chiprow_" + name + "_" + shape + ".png");
   }
 
   wiring::GameRuntime game;
@@ -84,8 +68,7 @@ class SettingsScreens : public ::testing::TestWithParam<std::pair<int, int>> {
   std::string shape;
   std::pair<int, int> window_;
   render::DrawList list;
-  std::unique_ptr<render::SdlWindow> window;
-  std::unique_ptr<render::SdlRenderer> renderer;
+  render_test::OffscreenShot shots;
 };
 
 TEST_P(SettingsScreens, SettingsHowToPlayAndProfileShowTheirTextsInTheWindow) {
