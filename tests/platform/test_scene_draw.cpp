@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/animator.h"
@@ -11,6 +12,8 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/render/scene_draw.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/ui/rect_mask.h"
 #include "platform/ui/ui_components.h"
 
 namespace {
@@ -362,5 +365,79 @@ TEST_F(SceneDraw, NoCameraDrawsOnlyTheCanvases) {
   Build();
   EXPECT_EQ(Order(), "ui ");
 }
+
+// The walk keeps the tree's shape from frame to frame. After each change of
+// that shape, the list must be the one a walk that never saw the scene
+// before makes (one on a new thread has a fresh walker).
+struct ShapeChange {
+  const char* what;
+  void (*make)(engine::Scene&);
+};
+
+class KeptShape : public SceneDraw, public ::testing::WithParamInterface<ShapeChange> {
+ protected:
+  static std::string Signature(const render::DrawList& l) {
+    std::string s;
+    for (const auto& c : l.commands)
+      s += c.sprite + "@" + std::to_string(c.cx) + "," + std::to_string(c.cy) + "," + std::to_string(c.w) + "," +
+           std::to_string(c.color.a) + "," + std::to_string(c.clipW) + " ";
+    return s;
+  }
+};
+
+TEST_P(KeptShape, TheListIsTheOneAFreshWalkMakes) {
+  GameObject* board = scene.CreateObject("Board");
+  Sprite("cell1", board, {0, 0, 0});
+  Sprite("cell2", board, {1, 1, 0});
+  scene.CreateObject("Far")->transform().localPosition = {2, -1, 0};
+  Sprite("spare", scene.CreateObject("Spare"));
+  scene.Find("Spare")->SetActive(false);
+  scene.CreateObject("Chip", scene.PrefabRoot())->AddComponent<engine::SpriteRenderer>()->sprite = "chip";
+  GameObject* panel = Rect("Panel", MakeCanvas("Canvas")->gameObject(), {0, 0}, {300, 300});
+  UiImage("first", panel, {-100, 0});
+  UiImage("second", panel, {100, 0}, {400, 100});
+  Build();
+  Build();
+  const std::string before = Signature(list);
+
+  GetParam().make(scene);
+  Build();
+  render::DrawList unseen;
+  std::thread([&] { render::BuildDrawList(scene, unseen); }).join();
+  EXPECT_NE(Signature(list), before);
+  EXPECT_EQ(Signature(list), Signature(unseen));
+}
+
+engine::SpriteRenderer* RendererOf(engine::Scene& s, const char* name) {
+  return s.Find(name)->GetComponent<engine::SpriteRenderer>();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SceneDraw, KeptShape,
+    ::testing::Values(
+        ShapeChange{"ObjectOff", [](engine::Scene& s) { s.Find("Board")->SetActive(false); }},
+        ShapeChange{"ObjectOn", [](engine::Scene& s) { s.Find("Spare")->SetActive(true); }},
+        ShapeChange{"RendererDisabled", [](engine::Scene& s) { RendererOf(s, "cell2")->SetEnabled(false); }},
+        ShapeChange{"CanvasDisabled", [](engine::Scene& s) { s.Find("Canvas")->GetComponent<ui::Canvas>()->SetEnabled(false); }},
+        ShapeChange{"RendererAdded",
+                    [](engine::Scene& s) { s.Find("Board")->AddComponent<engine::SpriteRenderer>()->sprite = "added"; }},
+        ShapeChange{"ObjectMade",
+                    [](engine::Scene& s) {
+                      GameObject* go = s.CreateObject("made", s.Find("Panel"));
+                      go->AddComponent<ui::Image>()->sprite = "made";
+                    }},
+        ShapeChange{"ObjectDestroyed", [](engine::Scene& s) { s.Destroy(s.Find("cell1")); }},
+        ShapeChange{"ComponentDestroyed", [](engine::Scene& s) { s.Destroy(s.Find("first")->GetComponent<ui::Image>()); }},
+        ShapeChange{"Reparented", [](engine::Scene& s) { s.Find("cell1")->SetParent(s.Find("Far")); }},
+        ShapeChange{"SiblingsReordered", [](engine::Scene& s) { s.Find("second")->SetSiblingIndex(0); }},
+        ShapeChange{"PrefabInstantiated",
+                    [](engine::Scene& s) {
+                      // A clone is made through the registry, by type name.
+                      scene::RegisterPlatformComponents();
+                      s.Instantiate(s.FindByPath("prefab:Chip"), s.Find("Board"));
+                    }},
+        ShapeChange{"GroupAdded", [](engine::Scene& s) { s.Find("Panel")->AddComponent<ui::CanvasGroup>()->alpha = 0.5f; }},
+        ShapeChange{"MaskAdded", [](engine::Scene& s) { s.Find("Panel")->AddComponent<ui::RectMask>(); }}),
+    [](const ::testing::TestParamInfo<ShapeChange>& info) { return std::string(info.param.what); });
 
 }  // namespace

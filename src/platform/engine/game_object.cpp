@@ -284,6 +284,7 @@ void GameObject::SetSiblingIndex(int index) {
   s.erase(s.begin() + from);
   const int to = std::clamp(index, 0, static_cast<int>(s.size()));
   s.insert(s.begin() + to, std::move(self));
+  scene_->ShapeChanged();
 }
 
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
@@ -308,6 +309,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   if (!self) return;
   parent_ = newParent;
   newParent->children_.push_back(std::move(self));
+  scene_->ShapeChanged();
   if (worldPositionStays && !transform_->isRect) transform_->SetPosition(worldPos);
   UpdateActiveInHierarchy(newParent->activeInHierarchy_);
 }

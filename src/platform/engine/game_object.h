@@ -1,5 +1,6 @@
 #pragma once
 // The object tree: game objects with a transform and components.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -90,6 +91,13 @@ class Component : public Object {
   void CancelInvoke();
   bool IsInvoking(const std::string& name) const;
 
+  // A slot for the drawing walk's type test: it asks every component every
+  // frame which of the kinds it draws the component is, and the answer never
+  // changes, so it keeps it here, beside the vtable it would otherwise chase.
+  static constexpr uint32_t kKindsUnknown = ~0u;
+  uint32_t CachedKinds() const { return kinds_; }
+  void CacheKinds(uint32_t kinds) const { kinds_ = kinds; }
+
  private:
   friend class GameObject;
   friend class Scene;
@@ -103,6 +111,7 @@ class Component : public Object {
     lateUpdates_ = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
   }
   GameObject* gameObject_ = nullptr;
+  mutable uint32_t kinds_ = kKindsUnknown;
   bool updates_ = true;
   bool lateUpdates_ = true;
   bool enabled_ = true;

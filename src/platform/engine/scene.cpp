@@ -1,6 +1,7 @@
 #include "platform/engine/scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 
 #include "platform/engine/camera.h"
@@ -54,7 +55,12 @@ std::vector<std::string> ComponentRegistry::Names() const {
 
 // ---------------------------------------------------------------- scene
 
-Scene::Scene(SceneServices services) : services_(services) {
+namespace {
+std::atomic<uint64_t> nextSceneIdentity{1};
+}  // namespace
+
+Scene::Scene(SceneServices services)
+    : services_(services), identity_(nextSceneIdentity.fetch_add(1, std::memory_order_relaxed)) {
   if (!services_.audio) {
     ownAudio_ = std::make_unique<RecordingAudio>();
     services_.audio = ownAudio_.get();
@@ -135,6 +141,7 @@ void Scene::EndBatch() {
 }
 
 void Scene::OnComponentAttached(Component* c) {
+  ShapeChanged();
   components_.push_back(c);
   if (c->updates_) updaters_.push_back(c);
   if (c->lateUpdates_) lateUpdaters_.push_back(c);
@@ -169,6 +176,7 @@ void Scene::RunAwakeEnable(GameObject* go) {
 }
 
 void Scene::NotifyActivation(GameObject* go, bool becameActive) {
+  ShapeChanged();
   if (batchDepth_ > 0) {
     if (becameActive)
       for (auto& c : go->components_) batchTouched_.push_back(c.get());
@@ -189,6 +197,7 @@ void Scene::NotifyActivation(GameObject* go, bool becameActive) {
 }
 
 void Scene::NotifyEnabled(Component* c, bool on) {
+  ShapeChanged();
   if (c->destroyed_) return;
   if (batchDepth_ > 0) {
     if (on) batchTouched_.push_back(c);
@@ -430,6 +439,7 @@ void Scene::FlushDestroys() {
       if (it->get() == c) {
         doomedComponents.push_back(std::move(*it));
         list.erase(it);
+        ShapeChanged();
         break;
       }
   }
@@ -451,6 +461,7 @@ void Scene::FlushDestroys() {
         if (it->get() == go) {
           doomed.push_back(std::move(*it));
           s.erase(it);
+          ShapeChanged();
           break;
         }
     }

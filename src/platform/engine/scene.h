@@ -2,6 +2,7 @@
 #include <algorithm>
 // The scene: the object tree, the frame loop's order, time, and the services
 // that components reach through their scene.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -124,6 +125,15 @@ class Scene {
   // Hooks run at the start of each frame (the main-thread dispatcher, HTTP pump).
   std::vector<std::function<void()>> frameHooks;
 
+  // A walk over the tree may keep what it learnt of the tree's shape (which
+  // objects are active, in what order, with which enabled components) while
+  // this pair stays the same. The version moves whenever the shape does: an
+  // object made, moved or removed, switched on or off, a component added,
+  // removed, enabled or disabled. No two scenes share an identity.
+  uint64_t Identity() const { return identity_; }
+  uint64_t ShapeVersion() const { return shapeVersion_; }
+  void ShapeChanged() { ++shapeVersion_; }
+
   // The camera that draws world objects and receives world taps.
   Camera* mainCamera() const;
   std::vector<ui::Canvas*> canvases() const;
@@ -185,6 +195,8 @@ class Scene {
   bool reloadRequested_ = false;
   std::function<void(Scene&)> reloadHandler_;
   bool compactNeeded_ = false;
+  uint64_t identity_;
+  uint64_t shapeVersion_ = 0;
 };
 
 }  // namespace engine

@@ -20,21 +20,18 @@ enum class TextAlign : uint8_t { Left, Center, Right };
 // How an image is cut when it is "filled" (a timer ring, a progress bar).
 enum class FillMethod : uint8_t { None, Horizontal, Radial360 };
 
-struct DrawCommand {
+// Everything of a command but its two texts: a plain block, so a command
+// is made fresh with one copy while its strings keep their buffers.
+struct DrawGeometry {
   DrawKind kind = DrawKind::Sprite;
   // Centre of the quad and its size in window pixels; y grows downwards.
   float cx = 0, cy = 0, w = 0, h = 0;
   // Rotation about the screen's z axis, degrees, counter-clockwise on screen.
   float rotation = 0;
   Rgba color;
-  // Sprite: a name from the sprite definitions (assets/sprites.json) or a
-  // generated name ("card:57", "dice:8"). Empty draws a plain rectangle.
-  std::string sprite;
   FillMethod fill = FillMethod::None;
   float fillAmount = 1;
-  // Text: UTF-8, drawn with DejaVu Sans inside the quad.
-  std::string text;
-  float fontSize = 32;  // pixels
+  float fontSize = 32;  // pixels, for text
   TextAlign align = TextAlign::Center;
   bool bold = false;
   // Clip rectangle in window pixels (w <= 0: no clip), for scroll views.
@@ -42,6 +39,14 @@ struct DrawCommand {
   // Part of the backdrop: it may run out over the bands beside the stage,
   // which everything else is kept off.
   bool backdrop = false;
+};
+
+struct DrawCommand : DrawGeometry {
+  // Sprite: a name from the sprite definitions (assets/sprites.json) or a
+  // generated name ("card:57", "dice:8"). Empty draws a plain rectangle.
+  std::string sprite;
+  // Text: UTF-8, drawn with DejaVu Sans inside the quad.
+  std::string text;
 };
 
 struct DrawList {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,7 +14,6 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/type_mask.h"
 
 namespace render {
 
@@ -21,11 +21,9 @@ namespace {
 
 using engine::Vec3;
 
-using Kinds = ui::TypeMask<engine::SpriteRenderer, engine::TextMesh, engine::ParticleSystem, engine::Animator>;
-constexpr uint32_t kSprite = Kinds::Bit<engine::SpriteRenderer>();
-constexpr uint32_t kText = Kinds::Bit<engine::TextMesh>();
-constexpr uint32_t kParticles = Kinds::Bit<engine::ParticleSystem>();
-constexpr uint32_t kAnimator = Kinds::Bit<engine::Animator>();
+using Collector = ui::GraphicCollector;
+constexpr uint32_t kSprite = Collector::kWorldSprite;
+constexpr uint32_t kText = Collector::kWorldText;
 
 Rgba ToRgba(engine::Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
 
@@ -33,14 +31,12 @@ struct ScreenPoint {
   float x = 0, y = 0;
 };
 
-struct WorldItem {
+// Where a command sorts: the sort key and scene order of what it belongs to
+// (a world drawable's own, or its block's for a graphic).
+struct Tag {
   long long key = 0;
-  uint32_t order = 0;  // scene order of the object
-  uint32_t kind = 0;   // one of the bits above
-  uint32_t bucket = 0;
-  const engine::Component* component = nullptr;
-  const engine::Animator* animator = nullptr;
-  ui::WorldPlace placed;
+  uint32_t order = 0;
+  bool operator<(const Tag& o) const { return key != o.key ? key < o.key : order < o.order; }
 };
 
 // What the animator on an object adds to how it is drawn.
@@ -53,47 +49,34 @@ Effect EffectOf(const engine::Animator* a) {
   return {a->EffectScale(), a->EffectAlpha(), a->EffectRotation(), a->EffectOffsetY()};
 }
 
-class Walker final : public ui::GraphicCollector::WorldVisitor {
+// Commands are made in scene order, each tagged with where it sorts; the
+// list is then put in tag order, equal tags keeping scene order. A scene
+// whose canvases and sorting layers follow its order (the usual case) needs
+// no moving at all.
+class Walker final : public Collector::Visitor {
  public:
   void Build(engine::Scene& scene, DrawList& list) {
-    scene_ = &scene;
     camera_ = scene.mainCamera();
     list.width = scene.screenWidth;
     list.height = scene.screenHeight;
-    if (camera_) list.clear = ToRgba(camera_->backgroundColor, 1);
-    world_.clear();
-    ui_.Collect(scene, camera_ ? this : nullptr);
-    SortWorld();
-
-    DrawSink sink(list);
     if (camera_) {
+      list.clear = ToRgba(camera_->backgroundColor, 1);
       ppu_ = camera_->PixelsPerUnit();
       eye_ = camera_->transform().position();
     }
-    ui::DrawContext ctx;
-    ctx.screenHeight = static_cast<float>(scene.screenHeight);
-    ctx.scaleFactor = ui::ScaleFactorFor(scene);
-    size_t w = 0;
-    const auto& graphics = ui_.graphics();
-    for (const auto& block : ui_.blocks()) {
-      for (; w < sorted_.size(); ++w) {
-        const WorldItem& it = sorted_[w];
-        if (it.key > block.sortKey || (it.key == block.sortKey && it.order > block.sceneOrder)) break;
-        EmitWorld(it, sink);
-      }
-      for (size_t i = block.begin; i < block.end; ++i) {
-        const ui::GraphicEntry& e = graphics[i];
-        ctx.quad = e.quad;
-        ctx.alpha = e.group.alpha;
-        ctx.clip = e.clip;
-        const size_t first = sink.size();
-        e.graphic->Emit(sink, ctx);
-        if (e.canvas && e.canvas->backdrop) sink.MarkBackdrop(first);
-      }
-    }
-    for (; w < sorted_.size(); ++w) EmitWorld(sorted_[w], sink);
+    halfWidth_ = scene.screenWidth / 2.0f;
+    halfView_ = scene.ViewHeight() / 2.0f;
+    width_ = static_cast<float>(scene.screenWidth);
+    height_ = static_cast<float>(scene.screenHeight);
+    ctx_.screenHeight = height_;
+    ctx_.scaleFactor = ui::ScaleFactorFor(scene);
+    tags_.clear();
+    DrawSink sink(list);
+    sink_ = &sink;
+    ui_.Visit(scene, *this, camera_ != nullptr);
     sink.Finish();
-    scene_ = nullptr;
+    sink_ = nullptr;
+    PutInOrder(list);
   }
 
  private:
@@ -107,141 +90,132 @@ class Walker final : public ui::GraphicCollector::WorldVisitor {
     return i;
   }
 
-  void VisitWorld(engine::GameObject& go, uint32_t order, const ui::WorldPlace& place) override {
-    const auto& comps = go.components();
-    const size_t first = world_.size();
+  // Every command so far has its tag: the new ones get this one.
+  void Tagged(Tag tag) {
+    while (tags_.size() < sink_->size()) tags_.push_back(tag);
+  }
+
+  void VisitWorld(uint32_t order, const ui::WorldPlace& place, std::span<const Collector::WorldComponent> found) override {
     const engine::Animator* animator = nullptr;
-    for (size_t i = 1; i < comps.size(); ++i) {
-      const engine::Component* c = comps[i].get();
-      const uint32_t m = kinds_.Of(*c);
-      if (!m || !c->enabled()) continue;
-      WorldItem it;
-      it.order = order;
-      it.component = c;
-      if (m & kSprite) {
-        const auto* s = static_cast<const engine::SpriteRenderer*>(c);
-        it.kind = kSprite;
-        it.key = ui::SortKeyFor(false, LayerIndex(s->sortingLayer), s->sortingOrder);
-      } else if (m & kText) {
-        const auto* t = static_cast<const engine::TextMesh*>(c);
-        it.kind = kText;
-        it.key = ui::SortKeyFor(false, LayerIndex(t->sortingLayer), t->sortingOrder);
-      } else if (m & kParticles) {
-        const auto* p = static_cast<const engine::ParticleSystem*>(c);
+    if (found.size() > 1)
+      for (const auto& f : found)
+        if (f.kind == Collector::kWorldAnimator) {
+          animator = static_cast<const engine::Animator*>(f.component);
+          break;
+        }
+    const Effect fx = EffectOf(animator);
+    for (const auto& f : found) {
+      const size_t first = sink_->size();
+      long long key = 0;
+      if (f.kind == kSprite) {
+        const auto* s = static_cast<const engine::SpriteRenderer*>(f.component);
+        key = ui::SortKeyFor(false, LayerIndex(s->sortingLayer), s->sortingOrder);
+        EmitSprite(*s, place, fx);
+      } else if (f.kind == kText) {
+        const auto* t = static_cast<const engine::TextMesh*>(f.component);
+        key = ui::SortKeyFor(false, LayerIndex(t->sortingLayer), t->sortingOrder);
+        EmitText(*t, place, fx);
+      } else if (f.kind == Collector::kWorldParticles) {
+        const auto* p = static_cast<const engine::ParticleSystem*>(f.component);
         if (p->particles().empty()) continue;
-        it.kind = kParticles;
-        it.key = ui::SortKeyFor(false, LayerIndex(p->sortingLayer), 0);
-      } else {
-        if ((m & kAnimator) && !animator) animator = static_cast<const engine::Animator*>(c);
-        continue;
+        key = ui::SortKeyFor(false, LayerIndex(p->sortingLayer), 0);
+        EmitParticles(*p, place, fx);
       }
-      world_.push_back(it);
-    }
-    for (size_t i = first; i < world_.size(); ++i) {
-      world_[i].animator = animator;
-      world_[i].placed = place;
+      if (sink_->size() != first) Tagged({key, order});
     }
   }
 
-  // By key; items arrive in scene order, and a bucket per distinct key keeps it.
-  void SortWorld() {
-    if (std::is_sorted(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) { return a.key < b.key; })) {
-      sorted_.swap(world_);
-      return;
-    }
-    keys_.clear();
-    for (WorldItem& it : world_) {
-      size_t k = 0;
-      while (k < keys_.size() && keys_[k].first != it.key) ++k;
-      if (k == keys_.size()) keys_.push_back({it.key, 0});
-      keys_[k].second++;
-      it.bucket = static_cast<uint32_t>(k);
-    }
-    rank_.resize(keys_.size());
+  void VisitGraphic(const ui::GraphicEntry& e, const Collector::Block& block) override {
+    ctx_.quad = e.quad;
+    ctx_.alpha = e.group.alpha;
+    ctx_.clip = e.clip;
+    const size_t first = sink_->size();
+    e.graphic->Emit(*sink_, ctx_);
+    if (sink_->size() == first) return;
+    if (e.canvas && e.canvas->backdrop) sink_->MarkBackdrop(first);
+    Tagged({block.sortKey, block.sceneOrder});
+  }
+
+  void PutInOrder(DrawList& list) {
+    if (std::is_sorted(tags_.begin(), tags_.end())) return;
+    rank_.resize(tags_.size());
     std::iota(rank_.begin(), rank_.end(), 0u);
-    std::sort(rank_.begin(), rank_.end(), [this](uint32_t a, uint32_t b) { return keys_[a].first < keys_[b].first; });
-    start_.resize(keys_.size());
-    size_t cursor = 0;
-    for (uint32_t k : rank_) {
-      start_[k] = cursor;
-      cursor += keys_[k].second;
-    }
-    sorted_.resize(world_.size());
-    for (const WorldItem& it : world_) sorted_[start_[it.bucket]++] = it;
+    std::stable_sort(rank_.begin(), rank_.end(), [this](uint32_t a, uint32_t b) { return tags_[a] < tags_[b]; });
+    moved_.resize(list.commands.size());
+    for (size_t i = 0; i < rank_.size(); ++i) std::swap(moved_[i], list.commands[rank_[i]]);
+    list.commands.swap(moved_);
   }
 
   bool Project(Vec3 p, float w, float h, ScreenPoint& out) const {
-    out.x = scene_->screenWidth / 2.0f + (p.x - eye_.x) * ppu_;
-    out.y = scene_->ViewHeight() / 2.0f - (p.y - eye_.y) * ppu_;
+    out.x = halfWidth_ + (p.x - eye_.x) * ppu_;
+    out.y = halfView_ - (p.y - eye_.y) * ppu_;
     // Off screen whatever its turn (half of w + h bounds half the diagonal).
     const float r = (std::abs(w) + std::abs(h)) / 2;
-    return out.x + r >= 0 && out.x - r <= scene_->screenWidth && out.y + r >= 0 && out.y - r <= scene_->screenHeight;
+    return out.x + r >= 0 && out.x - r <= width_ && out.y + r >= 0 && out.y - r <= height_;
   }
 
-  void EmitWorld(const WorldItem& it, DrawSink& sink) const {
-    const Effect fx = EffectOf(it.animator);
-    Vec3 pos = it.placed.position;
-    pos.y += fx.offsetY;
-    const Vec3 scale = it.placed.scale;
-    const float rotation = it.placed.rotation + fx.rotation;
-    if (it.kind == kSprite) {
-      const auto* s = static_cast<const engine::SpriteRenderer*>(it.component);
-      const Rgba color = ToRgba(s->color, fx.alpha);
-      const float w = s->size.x * scale.x * ppu_ * fx.scale, h = s->size.y * scale.y * ppu_ * fx.scale;
+  void EmitSprite(const engine::SpriteRenderer& s, const ui::WorldPlace& place, const Effect& fx) {
+    const Rgba color = ToRgba(s.color, fx.alpha);
+    const float w = s.size.x * place.scale.x * ppu_ * fx.scale, h = s.size.y * place.scale.y * ppu_ * fx.scale;
+    ScreenPoint at;
+    if (color.a <= 0 || !Project({place.position.x, place.position.y + fx.offsetY, place.position.z}, w, h, at))
+      return;
+    DrawCommand& cmd = sink_->Add(DrawKind::Sprite);
+    cmd.cx = at.x;
+    cmd.cy = at.y;
+    cmd.w = w;
+    cmd.h = h;
+    cmd.rotation = place.rotation + fx.rotation;
+    cmd.color = color;
+    cmd.sprite = s.sprite;
+  }
+
+  void EmitText(const engine::TextMesh& m, const ui::WorldPlace& place, const Effect& fx) {
+    const Rgba color = ToRgba(m.color, fx.alpha);
+    const float h = m.height * std::abs(place.scale.y) * ppu_ * fx.scale;
+    ScreenPoint at;
+    // The width is unknown until the text is laid out: a generous guess for culling.
+    if (m.text.empty() || color.a <= 0 ||
+        !Project({place.position.x, place.position.y + fx.offsetY, place.position.z}, h * m.text.size(), h, at))
+      return;
+    DrawCommand& cmd = sink_->Add(DrawKind::Text);
+    cmd.cx = at.x;
+    cmd.cy = at.y;
+    cmd.h = h;
+    cmd.fontSize = h;
+    cmd.rotation = place.rotation + fx.rotation;
+    cmd.color = color;
+    cmd.text = m.text;
+    cmd.bold = m.bold;
+  }
+
+  void EmitParticles(const engine::ParticleSystem& p, const ui::WorldPlace& place, const Effect& fx) {
+    const float d = p.size * ppu_ * fx.scale;
+    const float life = p.lifetime > 0 ? p.lifetime : 1;
+    const Vec3 pos{place.position.x, place.position.y + fx.offsetY, place.position.z};
+    for (const auto& particle : p.particles()) {
+      const Rgba color = ToRgba(p.color, fx.alpha * std::clamp(1 - particle.age / life, 0.0f, 1.0f));
       ScreenPoint at;
-      if (color.a <= 0 || !Project(pos, w, h, at)) return;
-      DrawCommand& cmd = sink.Add(DrawKind::Sprite);
+      if (color.a <= 0 || !Project(pos + particle.offset, d, d, at)) continue;
+      DrawCommand& cmd = sink_->Add(DrawKind::Sprite);
       cmd.cx = at.x;
       cmd.cy = at.y;
-      cmd.w = w;
-      cmd.h = h;
-      cmd.rotation = rotation;
+      cmd.w = cmd.h = d;
       cmd.color = color;
-      cmd.sprite = s->sprite;
-    } else if (it.kind == kText) {
-      const auto* m = static_cast<const engine::TextMesh*>(it.component);
-      const Rgba color = ToRgba(m->color, fx.alpha);
-      const float h = m->height * std::abs(scale.y) * ppu_ * fx.scale;
-      ScreenPoint at;
-      // The width is unknown until the text is laid out: a generous guess for culling.
-      if (m->text.empty() || color.a <= 0 || !Project(pos, h * m->text.size(), h, at)) return;
-      DrawCommand& cmd = sink.Add(DrawKind::Text);
-      cmd.cx = at.x;
-      cmd.cy = at.y;
-      cmd.h = h;
-      cmd.fontSize = h;
-      cmd.rotation = rotation;
-      cmd.color = color;
-      cmd.text = m->text;
-      cmd.bold = m->bold;
-    } else {
-      const auto* p = static_cast<const engine::ParticleSystem*>(it.component);
-      const float d = p->size * ppu_ * fx.scale;
-      const float life = p->lifetime > 0 ? p->lifetime : 1;
-      for (const auto& particle : p->particles()) {
-        const Rgba color = ToRgba(p->color, fx.alpha * std::clamp(1 - particle.age / life, 0.0f, 1.0f));
-        ScreenPoint at;
-        if (color.a <= 0 || !Project(pos + particle.offset, d, d, at)) continue;
-        DrawCommand& cmd = sink.Add(DrawKind::Sprite);
-        cmd.cx = at.x;
-        cmd.cy = at.y;
-        cmd.w = cmd.h = d;
-        cmd.color = color;
-        cmd.sprite = kParticleSprite;
-      }
+      cmd.sprite = kParticleSprite;
     }
   }
 
-  ui::GraphicCollector ui_;
-  Kinds kinds_;
-  engine::Scene* scene_ = nullptr;
+  Collector ui_;
   const engine::Camera* camera_ = nullptr;
+  DrawSink* sink_ = nullptr;
+  ui::DrawContext ctx_;
   float ppu_ = 1;
   Vec3 eye_;
-  std::vector<WorldItem> world_, sorted_;
-  std::vector<std::pair<long long, size_t>> keys_;
+  float halfWidth_ = 0, halfView_ = 0, width_ = 0, height_ = 0;
+  std::vector<Tag> tags_;
   std::vector<uint32_t> rank_;
-  std::vector<size_t> start_;
+  std::vector<DrawCommand> moved_;
   std::vector<std::pair<std::string, int>> layers_;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "platform/engine/animator.h"
 #include "platform/engine/particle_system.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/sprite_renderer.h"
@@ -42,11 +43,20 @@ struct Local {
 Local LocalOf(const Transform& t, const Transform::Rect& r) {
   Local l;
   const Vec2 pv{r.x + r.w * t.pivot.x, r.y + r.h * t.pivot.y};
-  l.sx = t.localScale.x * CosDeg(t.localEulerAngles.y);
-  l.sy = t.localScale.y * CosDeg(t.localEulerAngles.x);
-  l.rz = t.localEulerAngles.z;
-  const float cs = CosDeg(l.rz), sn = SinDeg(l.rz);
-  l.m = {cs * l.sx, -sn * l.sy, sn * l.sx, cs * l.sy, 0, 0};
+  const engine::Vec3 turn = t.localEulerAngles;
+  if (turn.x == 0 && turn.y == 0 && turn.z == 0) {
+    // The same products as below with cos 1 and sin 0, signs of zero and all.
+    l.sx = t.localScale.x;
+    l.sy = t.localScale.y;
+    l.rz = turn.z;
+    l.m = {l.sx, -0.0f * l.sy, 0.0f * l.sx, l.sy, 0, 0};
+  } else {
+    l.sx = t.localScale.x * CosDeg(turn.y);
+    l.sy = t.localScale.y * CosDeg(turn.x);
+    l.rz = turn.z;
+    const float cs = CosDeg(l.rz), sn = SinDeg(l.rz);
+    l.m = {cs * l.sx, -sn * l.sy, sn * l.sx, cs * l.sy, 0, 0};
+  }
   l.m.tx = pv.x - (l.m.a * pv.x + l.m.b * pv.y);
   l.m.ty = pv.y - (l.m.c * pv.x + l.m.d * pv.y);
   return l;
@@ -80,19 +90,31 @@ Transform::Rect Unanchored(const Transform& t) {
 }
 
 // The world drawables are asked about here too, so the drawing walk looks
-// at each component once.
-using Kinds =
-    TypeMask<Canvas, CanvasGroup, Graphic, RectMask, engine::SpriteRenderer, engine::TextMesh, engine::ParticleSystem>;
+// at each component once. They come first, so their bits are the world
+// visitor's kinds.
+using Kinds = TypeMask<engine::SpriteRenderer, engine::TextMesh, engine::ParticleSystem, engine::Animator, Canvas,
+                       CanvasGroup, Graphic, RectMask>;
+static_assert(Kinds::Bit<engine::SpriteRenderer>() == GraphicCollector::kWorldSprite &&
+              Kinds::Bit<engine::TextMesh>() == GraphicCollector::kWorldText &&
+              Kinds::Bit<engine::ParticleSystem>() == GraphicCollector::kWorldParticles &&
+              Kinds::Bit<engine::Animator>() == GraphicCollector::kWorldAnimator);
 constexpr uint32_t kCanvas = Kinds::Bit<Canvas>();
 constexpr uint32_t kMask = Kinds::Bit<RectMask>();
 constexpr uint32_t kGroup = Kinds::Bit<CanvasGroup>();
 constexpr uint32_t kGraphic = Kinds::Bit<Graphic>();
-constexpr uint32_t kWorld =
-    Kinds::Bit<engine::SpriteRenderer>() | Kinds::Bit<engine::TextMesh>() | Kinds::Bit<engine::ParticleSystem>();
+constexpr uint32_t kWorldDrawn = GraphicCollector::kWorldSprite | GraphicCollector::kWorldText |
+                                 GraphicCollector::kWorldParticles;
+constexpr uint32_t kWorld = kWorldDrawn | GraphicCollector::kWorldAnimator;
 constexpr uint32_t kNoBlock = static_cast<uint32_t>(-1);
 
-Kinds& KindsOf() {
-  thread_local Kinds kinds;
+// The table answers once per type; the component keeps its answer.
+uint32_t KindsOf(const engine::Component& c) {
+  uint32_t kinds = c.CachedKinds();
+  if (kinds == engine::Component::kKindsUnknown) {
+    thread_local Kinds table;
+    kinds = table.Of(c);
+    c.CacheKinds(kinds);
+  }
   return kinds;
 }
 
@@ -132,12 +154,6 @@ const Canvas* Canvas::SortingRoot() const {
   return root;
 }
 
-long long SortKeyFor(bool overlay, int sortingLayerIndex, int sortingOrder) {
-  const long long overlayBit = overlay ? 1 : 0;
-  return (overlayBit << 40) + (static_cast<long long>(sortingLayerIndex) << 24) +
-         (static_cast<long long>(sortingOrder) + (1 << 23));
-}
-
 int Canvas::LayerIndex() const {
   if (layerIndex_ < 0 || indexedLayer_ != sortingLayer) {
     indexedLayer_ = sortingLayer;
@@ -153,13 +169,12 @@ long long Canvas::SortKey() const {
 
 GroupState GroupStateOf(const engine::GameObject* go) {
   // Selectables ask every frame: find the groups without a cast per component.
-  Kinds& kinds = KindsOf();
   GroupState st;
   for (const engine::GameObject* g = go; g; g = g->parent()) {
     const auto& comps = g->components();
     for (size_t i = 1; i < comps.size(); ++i) {
       const engine::Component* c = comps[i].get();
-      if (!(kinds.Of(*c) & kGroup) || !c->enabled()) continue;
+      if (!(KindsOf(*c) & kGroup) || !c->enabled()) continue;
       const auto* cg = static_cast<const CanvasGroup*>(c);
       st.alpha *= cg->alpha;
       st.interactable = st.interactable && cg->interactable;
@@ -238,31 +253,9 @@ Vec2 ScreenToCanvas(const Canvas& c, Vec2 screen) {
 
 // ---------------------------------------------------------------- drawing
 
-render::DrawCommand& DrawSink::Add(render::DrawKind kind) {
-  static const render::DrawCommand kFresh;
-  if (used_ == list_.commands.size()) list_.commands.emplace_back();
-  render::DrawCommand& c = list_.commands[used_++];
-  // Field by field, so the strings keep the buffers an earlier frame grew.
-  c.kind = kind;
-  c.cx = kFresh.cx;
-  c.cy = kFresh.cy;
-  c.w = kFresh.w;
-  c.h = kFresh.h;
-  c.rotation = kFresh.rotation;
-  c.color = kFresh.color;
-  c.sprite.clear();
-  c.fill = kFresh.fill;
-  c.fillAmount = kFresh.fillAmount;
-  c.text.clear();
-  c.fontSize = kFresh.fontSize;
-  c.align = kFresh.align;
-  c.bold = kFresh.bold;
-  c.clipX = kFresh.clipX;
-  c.clipY = kFresh.clipY;
-  c.clipW = kFresh.clipW;
-  c.clipH = kFresh.clipH;
-  c.backdrop = kFresh.backdrop;
-  return c;
+render::DrawCommand& DrawSink::AddGrown(render::DrawKind kind) {
+  list_.commands.emplace_back();
+  return Add(kind);
 }
 
 void DrawContext::Place(render::DrawCommand& cmd) const {
@@ -299,114 +292,204 @@ struct GraphicCollector::State {
   ClipRect clip;  // of the rect masks above
 };
 
-void GraphicCollector::Walk(engine::GameObject& go, const State& parent) {
-  if (!go.activeInHierarchy()) return;
-  const uint32_t order = order_++;
+struct GraphicCollector::Node {
+  engine::GameObject* go;
+  int32_t parent;      // its parent's node; -1 for a top object
+  int32_t slot = -1;   // its state in states_, for its children; -1 for a leaf
+  Canvas* canvas = nullptr;  // its first canvas, enabled or not
+  uint32_t partsBegin = 0, partsEnd = 0;
+  uint32_t worldBegin = 0, worldEnd = 0;
+  uint32_t kinds = 0;  // of its enabled components
+  bool plainLeaf = false;  // no children, no canvas, no group, no mask
+};
 
-  State st = parent;
-  Kinds& kinds = KindsOf();
+std::span<const GraphicCollector::Part> GraphicCollector::PartsOf(const Node& n) const {
+  return {parts_.data() + n.partsBegin, n.partsEnd - n.partsBegin};
+}
+
+std::span<const GraphicCollector::WorldComponent> GraphicCollector::WorldOf(const Node& n) const {
+  return {world_.data() + n.worldBegin, n.worldEnd - n.worldBegin};
+}
+
+GraphicCollector::GraphicCollector() : leaf_(std::make_unique<State>()) {}
+GraphicCollector::~GraphicCollector() = default;
+
+void GraphicCollector::LearnFrom(engine::GameObject& go, int32_t parent) {
+  if (!go.activeInHierarchy()) return;
+  const auto index = static_cast<int32_t>(nodes_.size());
+  Node n{&go, parent};
+  n.partsBegin = static_cast<uint32_t>(parts_.size());
+  n.worldBegin = static_cast<uint32_t>(world_.size());
   const auto& comps = go.components();
-  Canvas* canvas = nullptr;
-  uint32_t seen = 0;
-  bool masks = false;
-  found_.clear();
   // The transform always comes first; it is none of these.
   for (size_t i = 1; i < comps.size(); ++i) {
     engine::Component* c = comps[i].get();
-    const uint32_t m = kinds.Of(*c);
+    const uint32_t m = KindsOf(*c);
     if (!m) continue;
-    seen |= m;
-    if ((m & kCanvas) && !canvas) canvas = static_cast<Canvas*>(c);
-    if ((m & kGroup) && c->enabled()) {
-      const auto* g = static_cast<const CanvasGroup*>(c);
-      st.group.alpha *= g->alpha;
-      st.group.interactable = st.group.interactable && g->interactable;
-      st.group.blocksRaycasts = st.group.blocksRaycasts && g->blocksRaycasts;
-    }
-    if ((m & kGraphic) && c->enabled()) found_.push_back(static_cast<Graphic*>(c));
-    if ((m & kMask) && c->enabled()) masks = true;
+    if ((m & kCanvas) && !n.canvas) n.canvas = static_cast<Canvas*>(c);
+    if (!c->enabled()) continue;
+    n.kinds |= m;
+    if (m & (kGroup | kGraphic | kMask)) parts_.push_back({c, m});
+    if (m & kWorld) world_.push_back({c, static_cast<WorldKind>(m & kWorld)});
   }
-  if (canvas) {
-    if (!canvas->enabled()) {
-      st.hidden = true;
-    } else {
-      if (st.block == kNoBlock || canvas->overrideSorting) {
-        blocks_.push_back({canvas->SortKey(), order, 0, 0});
-        st.block = static_cast<uint32_t>(blocks_.size() - 1);
-      }
-      st.canvas = canvas;
-    }
-  }
-
-  const Transform& t = go.transform();
-  const bool laidOut = t.isRect && parent.parentIsTransform && parent.parentIsRect;
-  Transform::Rect r;
-  if (laidOut && !canvas)
-    r = Anchored(t, parent.rect);
-  else if (canvas)
-    r = canvas->coversBanner ? Transform::Rect{0, 0, canvasSize_.x, canvasSize_.y}
-                             : Transform::Rect{0, insetY_, canvasSize_.x, canvasSize_.y - insetY_};
-  else
-    r = Unanchored(t);
-
-  // Transform::position, lossyScale and worldRotationZ, from the parent's.
-  WorldPlace& w = st.place;
-  if (!parent.parentIsTransform) {
-    w = {t.localPosition, t.localScale, t.localEulerAngles.z};
-  } else {
-    const WorldPlace& p = parent.place;
-    if (laidOut) {
-      w.position = {r.x + r.w * t.pivot.x, r.y + r.h * t.pivot.y, t.localPosition.z};
-    } else {
-      const float x = t.localPosition.x * p.scale.x, y = t.localPosition.y * p.scale.y;
-      const float cs = CosDeg(p.rotation), sn = SinDeg(p.rotation);
-      w.position = {p.position.x + x * cs - y * sn, p.position.y + x * sn + y * cs,
-                    p.position.z + t.localPosition.z * p.scale.z};
-    }
-    w.scale = {p.scale.x * t.localScale.x, p.scale.y * t.localScale.y, p.scale.z * t.localScale.z};
-    w.rotation = t.localEulerAngles.z + p.rotation;
-  }
-  if ((seen & kWorld) && world_) world_->VisitWorld(go, order, w);
-
-  const bool drawn = !found_.empty() && st.block != kNoBlock && !st.hidden;
-  // A root canvas's own transform does not move what it holds, and a
-  // non-rect object cuts the chain.
-  const bool passesChain = t.isRect && !(canvas && !parent.parentIsTransform);
-  Placement full;
-  masks = masks && t.isRect && st.canvas;
-  if (drawn || passesChain || masks) full = parent.chain.Then(LocalOf(t, r));
-  if (drawn || masks) {
-    const Quad quad = full.QuadOf(r);
-    // The mask's own graphic is drawn whole, inside the masks above it only.
-    if (drawn && parent.clip.Overlaps(quad))
-      for (Graphic* g : found_) {
-        entries_.push_back({g, st.canvas, quad, st.group, parent.clip});
-        entryBlock_.push_back(st.block);
-      }
-    if (masks) st.clip = parent.clip.Within(quad);
-  }
-
-  st.rect = r;
-  st.parentIsTransform = true;
-  st.parentIsRect = t.isRect;
-  st.chain = passesChain ? full : Placement{};
+  n.partsEnd = static_cast<uint32_t>(parts_.size());
+  n.worldEnd = static_cast<uint32_t>(world_.size());
   const auto& kids = go.children();
-  for (size_t i = 0; i < kids.size(); ++i) Walk(*kids[i], st);
+  n.plainLeaf = kids.empty() && !n.canvas && !(n.kinds & (kGroup | kMask));
+  if (!kids.empty()) {
+    n.slot = static_cast<int32_t>(states_.size());
+    states_.emplace_back();
+  }
+  nodes_.push_back(n);
+  for (size_t i = 0; i < kids.size(); ++i) LearnFrom(*kids[i], index);
 }
 
-void GraphicCollector::Collect(engine::Scene& scene, WorldVisitor* world) {
-  world_ = world;
-  order_ = 0;
-  entries_.clear();
-  entryBlock_.clear();
+void GraphicCollector::Learn(engine::Scene& scene) {
+  nodes_.clear();
+  parts_.clear();
+  world_.clear();
+  states_.clear();
+  for (engine::GameObject* root : {scene.Root(), scene.PersistentRoot()})
+    for (size_t i = 0; i < root->children().size(); ++i) LearnFrom(*root->children()[i], -1);
+  identity_ = scene.Identity();
+  version_ = scene.ShapeVersion();
+}
+
+// Transform::position, lossyScale and worldRotationZ, from the parent's.
+inline WorldPlace GraphicCollector::PlaceOf(const Transform& t, const State& parent, bool laidOut, const Transform::Rect& r) {
+  if (!parent.parentIsTransform) return {t.localPosition, t.localScale, t.localEulerAngles.z};
+  const WorldPlace& p = parent.place;
+  WorldPlace w;
+  if (laidOut) {
+    w.position = {r.x + r.w * t.pivot.x, r.y + r.h * t.pivot.y, t.localPosition.z};
+  } else {
+    const float x = t.localPosition.x * p.scale.x, y = t.localPosition.y * p.scale.y;
+    const float cs = CosDeg(p.rotation), sn = SinDeg(p.rotation);
+    w.position = {p.position.x + x * cs - y * sn, p.position.y + x * sn + y * cs,
+                  p.position.z + t.localPosition.z * p.scale.z};
+  }
+  w.scale = {p.scale.x * t.localScale.x, p.scale.y * t.localScale.y, p.scale.z * t.localScale.z};
+  w.rotation = t.localEulerAngles.z + p.rotation;
+  return w;
+}
+
+// A leaf without a canvas, a group or a mask hands nothing down and changes
+// nothing of its parent's state: what the full step would work out for it is
+// its rect and place, and only when something of it is drawn.
+template <typename Out>
+void GraphicCollector::PassLeaf(const Node& n, uint32_t order, const State& parent, Out& out) {
+  const Transform& t = n.go->transform();
+  const bool laidOut = t.isRect && parent.parentIsTransform && parent.parentIsRect;
+  const bool drawn = (n.kinds & kGraphic) && parent.block != kNoBlock && !parent.hidden;
+  const bool world = n.kinds & kWorldDrawn;
+  if (!drawn && !(world && laidOut)) {
+    if (world) out.World(order, PlaceOf(t, parent, false, {}), WorldOf(n));
+    return;
+  }
+  const Transform::Rect r = laidOut ? Anchored(t, parent.rect) : Unanchored(t);
+  if (world) out.World(order, PlaceOf(t, parent, laidOut, r), WorldOf(n));
+  if (!drawn) return;
+  const Quad quad = parent.chain.Then(LocalOf(t, r)).QuadOf(r);
+  if (!parent.clip.Overlaps(quad)) return;
+  for (const Part& p : PartsOf(n))
+    if (p.kinds & kGraphic)
+      out.Graphic({static_cast<Graphic*>(p.component), parent.canvas, quad, parent.group, parent.clip}, parent.block);
+}
+
+template <typename Out>
+void GraphicCollector::Pass(engine::Scene& scene, Out& out) {
+  if (scene.Identity() != identity_ || scene.ShapeVersion() != version_) Learn(scene);
   blocks_.clear();
   const float f = ScaleFactorFor(scene);
   canvasSize_ = {scene.screenWidth / f, scene.screenHeight / f};
   insetY_ = static_cast<float>(scene.screenHeight - scene.ViewHeight()) / f;
   const State top;
-  for (engine::GameObject* root : {scene.Root(), scene.PersistentRoot()})
-    for (size_t i = 0; i < root->children().size(); ++i) Walk(*root->children()[i], top);
-  world_ = nullptr;
+  for (size_t i = 0; i < nodes_.size(); ++i) {
+    const Node& n = nodes_[i];
+    const auto order = static_cast<uint32_t>(i);
+    const State& parent = n.parent < 0 ? top : states_[static_cast<size_t>(nodes_[static_cast<size_t>(n.parent)].slot)];
+    if (n.plainLeaf) {
+      PassLeaf(n, order, parent, out);
+      continue;
+    }
+    State& st = n.slot < 0 ? *leaf_ : states_[static_cast<size_t>(n.slot)];
+    st = parent;
+    const std::span<const Part> parts = PartsOf(n);
+    bool masks = false;
+    if (n.kinds & (kGroup | kMask))
+      for (const Part& p : parts) {
+        if (p.kinds & kGroup) {
+          const auto* g = static_cast<const CanvasGroup*>(p.component);
+          st.group.alpha *= g->alpha;
+          st.group.interactable = st.group.interactable && g->interactable;
+          st.group.blocksRaycasts = st.group.blocksRaycasts && g->blocksRaycasts;
+        }
+        if (p.kinds & kMask) masks = true;
+      }
+    Canvas* canvas = n.canvas;
+    if (canvas) {
+      if (!canvas->enabled()) {
+        st.hidden = true;
+      } else {
+        if (st.block == kNoBlock || canvas->overrideSorting) {
+          blocks_.push_back({canvas->SortKey(), order, 0, 0});
+          st.block = static_cast<uint32_t>(blocks_.size() - 1);
+        }
+        st.canvas = canvas;
+      }
+    }
+
+    const Transform& t = n.go->transform();
+    const bool laidOut = t.isRect && parent.parentIsTransform && parent.parentIsRect;
+    Transform::Rect r;
+    if (laidOut && !canvas)
+      r = Anchored(t, parent.rect);
+    else if (canvas)
+      r = canvas->coversBanner ? Transform::Rect{0, 0, canvasSize_.x, canvasSize_.y}
+                               : Transform::Rect{0, insetY_, canvasSize_.x, canvasSize_.y - insetY_};
+    else
+      r = Unanchored(t);
+
+    WorldPlace& w = st.place;
+    w = PlaceOf(t, parent, laidOut, r);
+    if (n.kinds & kWorldDrawn) out.World(order, w, WorldOf(n));
+
+    const bool drawn = (n.kinds & kGraphic) && st.block != kNoBlock && !st.hidden;
+    // A root canvas's own transform does not move what it holds, and a
+    // non-rect object cuts the chain.
+    const bool passesChain = t.isRect && !(canvas && !parent.parentIsTransform);
+    Placement full;
+    masks = masks && t.isRect && st.canvas;
+    if (drawn || passesChain || masks) full = parent.chain.Then(LocalOf(t, r));
+    if (drawn || masks) {
+      const Quad quad = full.QuadOf(r);
+      // The mask's own graphic is drawn whole, inside the masks above it only.
+      if (drawn && parent.clip.Overlaps(quad))
+        for (const Part& p : parts)
+          if (p.kinds & kGraphic)
+            out.Graphic({static_cast<Graphic*>(p.component), st.canvas, quad, st.group, parent.clip}, st.block);
+      if (masks) st.clip = parent.clip.Within(quad);
+    }
+
+    st.rect = r;
+    st.parentIsTransform = true;
+    st.parentIsRect = t.isRect;
+    st.chain = passesChain ? full : Placement{};
+  }
+}
+
+void GraphicCollector::Collect(engine::Scene& scene) {
+  struct Keep {
+    GraphicCollector& c;
+    void World(uint32_t, const WorldPlace&, std::span<const WorldComponent>) {}
+    void Graphic(const GraphicEntry& e, uint32_t block) {
+      c.entries_.push_back(e);
+      c.entryBlock_.push_back(block);
+    }
+  } keep{*this};
+  entries_.clear();
+  entryBlock_.clear();
+  Pass(scene, keep);
 
   // Blocks by key then scene order; entries keep walk order inside a block.
   rank_.resize(blocks_.size());
@@ -436,6 +519,19 @@ void GraphicCollector::Collect(engine::Scene& scene, WorldVisitor* world) {
   }
   sortedBlocks_.clear();
   for (uint32_t b : rank_) sortedBlocks_.push_back(blocks_[b]);
+}
+
+void GraphicCollector::Visit(engine::Scene& scene, Visitor& visitor, bool world) {
+  struct Tell {
+    GraphicCollector& c;
+    Visitor& v;
+    bool world;
+    void World(uint32_t order, const WorldPlace& place, std::span<const WorldComponent> found) {
+      if (world) v.VisitWorld(order, place, found);
+    }
+    void Graphic(const GraphicEntry& e, uint32_t block) { v.VisitGraphic(e, c.blocks_[block]); }
+  } tell{*this, visitor, world};
+  Pass(scene, tell);
 }
 
 std::vector<GraphicEntry> CollectGraphics(engine::Scene& scene) {

@@ -1,6 +1,8 @@
 #pragma once
 // Canvases, graphics and canvas groups: what UI drawing and UI input share.
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,7 +68,11 @@ float ScaleFactorFor(const engine::Scene& scene);
 
 // The key world items sort by, in the same space as Canvas::SortKey: overlay
 // first, then sorting layer, then sorting order.
-long long SortKeyFor(bool overlay, int sortingLayerIndex, int sortingOrder);
+constexpr long long SortKeyFor(bool overlay, int sortingLayerIndex, int sortingOrder) {
+  const long long overlayBit = overlay ? 1 : 0;
+  return (overlayBit << 40) + (static_cast<long long>(sortingLayerIndex) << 24) +
+         (static_cast<long long>(sortingOrder) + (1 << 23));
+}
 
 // Fades and gates a subtree: alpha multiplies, and interactable and
 // blocksRaycasts turn input off for everything below.
@@ -125,7 +131,16 @@ class DrawSink {
  public:
   explicit DrawSink(render::DrawList& list) : list_(list) {}
   // A command with every field at its default except kind.
-  render::DrawCommand& Add(render::DrawKind kind);
+  render::DrawCommand& Add(render::DrawKind kind) {
+    if (used_ == list_.commands.size()) [[unlikely]]
+      return AddGrown(kind);
+    render::DrawCommand& c = list_.commands[used_++];
+    static_cast<render::DrawGeometry&>(c) = render::DrawGeometry{};
+    c.kind = kind;
+    c.sprite.clear();
+    c.text.clear();
+    return c;
+  }
   void Finish() { list_.commands.resize(used_); }
   // Marks the commands added since `from` as part of the backdrop.
   void MarkBackdrop(size_t from) {
@@ -134,6 +149,7 @@ class DrawSink {
   size_t size() const { return used_; }
 
  private:
+  render::DrawCommand& AddGrown(render::DrawKind kind);
   render::DrawList& list_;
   size_t used_ = 0;
 };
@@ -194,7 +210,10 @@ struct GraphicEntry {
 // block; a nested canvas without override sorting draws inside its parent's
 // block in sibling order; a disabled canvas hides everything below it.
 // A graphic wholly outside the rect masks above it is left out.
-// Blocks go by sort key, then scene order. Storage is kept from call to call.
+// Blocks go by sort key, then scene order.
+// The collector keeps the tree's shape from call to call (see
+// Scene::ShapeVersion): over an unchanged tree a call reads each active
+// object's transform and the components it draws, and looks at nothing else.
 class GraphicCollector {
  public:
   struct Block {
@@ -202,30 +221,68 @@ class GraphicCollector {
     uint32_t sceneOrder = 0;  // of the canvas that opened it
     size_t begin = 0, end = 0;  // range in graphics()
   };
-  // Sees every active object that carries a world drawable (a sprite
-  // renderer, a text mesh, a particle system) as the walk meets it, while
-  // its components are still at hand, with its place in scene order (the
-  // numbering Block::sceneOrder uses) and in the world.
-  class WorldVisitor {
+  // What a visitor is told of an object's components: its enabled world
+  // drawables and animators, in component order, each with its kind.
+  enum WorldKind : uint32_t { kWorldSprite = 1, kWorldText = 2, kWorldParticles = 4, kWorldAnimator = 8 };
+  struct WorldComponent {
+    const engine::Component* component;
+    WorldKind kind;
+  };
+  // Told of the frame in scene order (the numbering Block::sceneOrder uses):
+  // every active object that carries an enabled world drawable (a sprite
+  // renderer, a text mesh, a particle system), with those components and its
+  // place in the world; and every graphic drawn, with the block it sorts in.
+  class Visitor {
    public:
-    virtual void VisitWorld(engine::GameObject& go, uint32_t sceneOrder, const WorldPlace& place) = 0;
+    virtual void VisitWorld(uint32_t sceneOrder, const WorldPlace& place, std::span<const WorldComponent> found) = 0;
+    virtual void VisitGraphic(const GraphicEntry& entry, const Block& block) = 0;
 
    protected:
-    ~WorldVisitor() = default;
+    ~Visitor() = default;
   };
-  void Collect(engine::Scene& scene, WorldVisitor* world = nullptr);
+
+  GraphicCollector();
+  ~GraphicCollector();
+  GraphicCollector(const GraphicCollector&) = delete;
+  GraphicCollector& operator=(const GraphicCollector&) = delete;
+
+  // This frame's graphics() and blocks().
+  void Collect(engine::Scene& scene);
+  // The same walk told to a visitor; graphics() is left as it was. World
+  // objects are visited only when asked for.
+  void Visit(engine::Scene& scene, Visitor& visitor, bool world);
   const std::vector<GraphicEntry>& graphics() const { return sorted_; }
   const std::vector<Block>& blocks() const { return sortedBlocks_; }
 
  private:
   struct State;
-  void Walk(engine::GameObject& go, const State& parent);
+  struct Node;
+  // A group, graphic or rect mask of a node, enabled, with its kinds.
+  struct Part {
+    engine::Component* component;
+    uint32_t kinds;
+  };
+  void Learn(engine::Scene& scene);
+  void LearnFrom(engine::GameObject& go, int32_t parent);
+  template <typename Out>
+  void Pass(engine::Scene& scene, Out& out);
+  template <typename Out>
+  void PassLeaf(const Node& n, uint32_t order, const State& parent, Out& out);
+  static WorldPlace PlaceOf(const engine::Transform& t, const State& parent, bool laidOut,
+                            const engine::Transform::Rect& r);
+  std::span<const Part> PartsOf(const Node& n) const;
+  std::span<const WorldComponent> WorldOf(const Node& n) const;
 
-  WorldVisitor* world_ = nullptr;
-  uint32_t order_ = 0;
+  uint64_t identity_ = 0, version_ = 0;
+  // Every active object in scene order, parents before their children.
+  std::vector<Node> nodes_;
+  std::vector<Part> parts_;
+  std::vector<WorldComponent> world_;
+  // The states nodes with children hand down, and a leaf's.
+  std::vector<State> states_;
+  std::unique_ptr<State> leaf_;
   Vec2 canvasSize_;
   float insetY_ = 0;  // the banner strip, in canvas units
-  std::vector<Graphic*> found_;
   std::vector<GraphicEntry> entries_;
   std::vector<uint32_t> entryBlock_;
   std::vector<Block> blocks_;
