@@ -82,7 +82,7 @@ class Walker final : public Collector::Visitor {
  private:
   using DrawSink = ui::DrawSink;
 
-  int LayerIndex(const std::string& name) {
+  [[gnu::always_inline]] int LayerIndex(const std::string& name) {
     for (const auto& [n, i] : layers_)
       if (n == name) return i;
     const int i = engine::SortingLayerIndex(name);
@@ -92,7 +92,9 @@ class Walker final : public Collector::Visitor {
 
   // Every command so far has its tag: the new ones get this one.
   void Tagged(Tag tag) {
-    while (tags_.size() < sink_->size()) tags_.push_back(tag);
+    do
+      tags_.push_back(tag);
+    while (tags_.size() < sink_->size());
   }
 
   void VisitWorld(uint32_t order, const ui::WorldPlace& place, std::span<const Collector::WorldComponent> found) override {
@@ -104,35 +106,32 @@ class Walker final : public Collector::Visitor {
           break;
         }
     const Effect fx = EffectOf(animator);
+    // The sort key is worked out only for what is drawn.
     for (const auto& f : found) {
       const size_t first = sink_->size();
-      long long key = 0;
       if (f.kind == kSprite) {
         const auto* s = static_cast<const engine::SpriteRenderer*>(f.component);
-        key = ui::SortKeyFor(false, LayerIndex(s->sortingLayer), s->sortingOrder);
-        EmitSprite(*s, place, fx);
+        if (EmitSprite(*s, place, fx)) Tagged({ui::SortKeyFor(false, LayerIndex(s->sortingLayer), s->sortingOrder), order});
       } else if (f.kind == kText) {
         const auto* t = static_cast<const engine::TextMesh*>(f.component);
-        key = ui::SortKeyFor(false, LayerIndex(t->sortingLayer), t->sortingOrder);
-        EmitText(*t, place, fx);
+        if (EmitText(*t, place, fx)) Tagged({ui::SortKeyFor(false, LayerIndex(t->sortingLayer), t->sortingOrder), order});
       } else if (f.kind == Collector::kWorldParticles) {
         const auto* p = static_cast<const engine::ParticleSystem*>(f.component);
-        if (p->particles().empty()) continue;
-        key = ui::SortKeyFor(false, LayerIndex(p->sortingLayer), 0);
         EmitParticles(*p, place, fx);
+        if (sink_->size() != first) Tagged({ui::SortKeyFor(false, LayerIndex(p->sortingLayer), 0), order});
       }
-      if (sink_->size() != first) Tagged({key, order});
     }
   }
 
-  void VisitGraphic(const ui::GraphicEntry& e, const Collector::Block& block) override {
-    ctx_.quad = e.quad;
-    ctx_.alpha = e.group.alpha;
-    ctx_.clip = e.clip;
+  void VisitGraphic(const ui::Graphic& graphic, const ui::Canvas& canvas, const ui::Quad& quad,
+                    const ui::GroupState& group, const ui::ClipRect& clip, const Collector::Block& block) override {
+    ctx_.quad = quad;
+    ctx_.alpha = group.alpha;
+    ctx_.clip = clip;
     const size_t first = sink_->size();
-    e.graphic->Emit(*sink_, ctx_);
+    graphic.Emit(*sink_, ctx_);
     if (sink_->size() == first) return;
-    if (e.canvas && e.canvas->backdrop) sink_->MarkBackdrop(first);
+    if (canvas.backdrop) sink_->MarkBackdrop(first);
     Tagged({block.sortKey, block.sceneOrder});
   }
 
@@ -154,12 +153,13 @@ class Walker final : public Collector::Visitor {
     return out.x + r >= 0 && out.x - r <= width_ && out.y + r >= 0 && out.y - r <= height_;
   }
 
-  void EmitSprite(const engine::SpriteRenderer& s, const ui::WorldPlace& place, const Effect& fx) {
+  // True when it made a command.
+  bool EmitSprite(const engine::SpriteRenderer& s, const ui::WorldPlace& place, const Effect& fx) {
     const Rgba color = ToRgba(s.color, fx.alpha);
     const float w = s.size.x * place.scale.x * ppu_ * fx.scale, h = s.size.y * place.scale.y * ppu_ * fx.scale;
     ScreenPoint at;
     if (color.a <= 0 || !Project({place.position.x, place.position.y + fx.offsetY, place.position.z}, w, h, at))
-      return;
+      return false;
     DrawCommand& cmd = sink_->Add(DrawKind::Sprite);
     cmd.cx = at.x;
     cmd.cy = at.y;
@@ -168,16 +168,17 @@ class Walker final : public Collector::Visitor {
     cmd.rotation = place.rotation + fx.rotation;
     cmd.color = color;
     cmd.sprite = s.sprite;
+    return true;
   }
 
-  void EmitText(const engine::TextMesh& m, const ui::WorldPlace& place, const Effect& fx) {
+  bool EmitText(const engine::TextMesh& m, const ui::WorldPlace& place, const Effect& fx) {
     const Rgba color = ToRgba(m.color, fx.alpha);
     const float h = m.height * std::abs(place.scale.y) * ppu_ * fx.scale;
     ScreenPoint at;
     // The width is unknown until the text is laid out: a generous guess for culling.
     if (m.text.empty() || color.a <= 0 ||
         !Project({place.position.x, place.position.y + fx.offsetY, place.position.z}, h * m.text.size(), h, at))
-      return;
+      return false;
     DrawCommand& cmd = sink_->Add(DrawKind::Text);
     cmd.cx = at.x;
     cmd.cy = at.y;
@@ -187,6 +188,7 @@ class Walker final : public Collector::Visitor {
     cmd.color = color;
     cmd.text = m.text;
     cmd.bold = m.bold;
+    return true;
   }
 
   void EmitParticles(const engine::ParticleSystem& p, const ui::WorldPlace& place, const Effect& fx) {

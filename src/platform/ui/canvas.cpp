@@ -293,7 +293,7 @@ struct GraphicCollector::State {
 };
 
 struct GraphicCollector::Node {
-  engine::GameObject* go;
+  const Transform* transform;
   int32_t parent;      // its parent's node; -1 for a top object
   int32_t slot = -1;   // its state in states_, for its children; -1 for a leaf
   Canvas* canvas = nullptr;  // its first canvas, enabled or not
@@ -317,7 +317,7 @@ GraphicCollector::~GraphicCollector() = default;
 void GraphicCollector::LearnFrom(engine::GameObject& go, int32_t parent) {
   if (!go.activeInHierarchy()) return;
   const auto index = static_cast<int32_t>(nodes_.size());
-  Node n{&go, parent};
+  Node n{&go.transform(), parent};
   n.partsBegin = static_cast<uint32_t>(parts_.size());
   n.worldBegin = static_cast<uint32_t>(world_.size());
   const auto& comps = go.components();
@@ -378,7 +378,7 @@ inline WorldPlace GraphicCollector::PlaceOf(const Transform& t, const State& par
 // its rect and place, and only when something of it is drawn.
 template <typename Out>
 void GraphicCollector::PassLeaf(const Node& n, uint32_t order, const State& parent, Out& out) {
-  const Transform& t = n.go->transform();
+  const Transform& t = *n.transform;
   const bool laidOut = t.isRect && parent.parentIsTransform && parent.parentIsRect;
   const bool drawn = (n.kinds & kGraphic) && parent.block != kNoBlock && !parent.hidden;
   const bool world = n.kinds & kWorldDrawn;
@@ -393,7 +393,7 @@ void GraphicCollector::PassLeaf(const Node& n, uint32_t order, const State& pare
   if (!parent.clip.Overlaps(quad)) return;
   for (const Part& p : PartsOf(n))
     if (p.kinds & kGraphic)
-      out.Graphic({static_cast<Graphic*>(p.component), parent.canvas, quad, parent.group, parent.clip}, parent.block);
+      out.Graphic(static_cast<Graphic*>(p.component), parent.canvas, quad, parent.group, parent.clip, parent.block);
 }
 
 template <typename Out>
@@ -439,7 +439,7 @@ void GraphicCollector::Pass(engine::Scene& scene, Out& out) {
       }
     }
 
-    const Transform& t = n.go->transform();
+    const Transform& t = *n.transform;
     const bool laidOut = t.isRect && parent.parentIsTransform && parent.parentIsRect;
     Transform::Rect r;
     if (laidOut && !canvas)
@@ -467,7 +467,7 @@ void GraphicCollector::Pass(engine::Scene& scene, Out& out) {
       if (drawn && parent.clip.Overlaps(quad))
         for (const Part& p : parts)
           if (p.kinds & kGraphic)
-            out.Graphic({static_cast<Graphic*>(p.component), st.canvas, quad, st.group, parent.clip}, st.block);
+            out.Graphic(static_cast<Graphic*>(p.component), st.canvas, quad, st.group, parent.clip, st.block);
       if (masks) st.clip = parent.clip.Within(quad);
     }
 
@@ -482,8 +482,9 @@ void GraphicCollector::Collect(engine::Scene& scene) {
   struct Keep {
     GraphicCollector& c;
     void World(uint32_t, const WorldPlace&, std::span<const WorldComponent>) {}
-    void Graphic(const GraphicEntry& e, uint32_t block) {
-      c.entries_.push_back(e);
+    void Graphic(ui::Graphic* g, Canvas* canvas, const Quad& quad, const GroupState& group, const ClipRect& clip,
+                 uint32_t block) {
+      c.entries_.push_back({g, canvas, quad, group, clip});
       c.entryBlock_.push_back(block);
     }
   } keep{*this};
@@ -529,7 +530,11 @@ void GraphicCollector::Visit(engine::Scene& scene, Visitor& visitor, bool world)
     void World(uint32_t order, const WorldPlace& place, std::span<const WorldComponent> found) {
       if (world) v.VisitWorld(order, place, found);
     }
-    void Graphic(const GraphicEntry& e, uint32_t block) { v.VisitGraphic(e, c.blocks_[block]); }
+    // A drawn graphic always has its canvas: blocks are opened by canvases.
+    void Graphic(ui::Graphic* g, Canvas* canvas, const Quad& quad, const GroupState& group, const ClipRect& clip,
+                 uint32_t block) {
+      v.VisitGraphic(*g, *canvas, quad, group, clip, c.blocks_[block]);
+    }
   } tell{*this, visitor, world};
   Pass(scene, tell);
 }

@@ -235,7 +235,8 @@ class GraphicCollector {
   class Visitor {
    public:
     virtual void VisitWorld(uint32_t sceneOrder, const WorldPlace& place, std::span<const WorldComponent> found) = 0;
-    virtual void VisitGraphic(const GraphicEntry& entry, const Block& block) = 0;
+    virtual void VisitGraphic(const Graphic& graphic, const Canvas& canvas, const Quad& quad, const GroupState& group,
+                              const ClipRect& clip, const Block& block) = 0;
 
    protected:
     ~Visitor() = default;
