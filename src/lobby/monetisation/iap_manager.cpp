@@ -135,7 +135,9 @@ engine::Routine IAPManager::InitializeRoutine() {
     connection->connected = connected;
     connection->error = error;
   });
-  co_await engine::WaitUntil([connection] { return connection->done; });
+  // Named: the predicate owns the connection (see engine/routine.h).
+  auto connected = engine::WaitUntil([connection] { return connection->done; });
+  co_await connected;
   if (!connection->connected) {
     // The controller stays: a later purchase reports the store's failure.
     util::LogWarning("IAPManager: the store did not connect: ", connection->error);
