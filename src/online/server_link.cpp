@@ -3,6 +3,7 @@
 #include "online/rest/api_endpoints.h"
 #include "online/socket/web_socket_handler.h"
 #include "online/startup/connection_tester.h"
+#include "platform/engine/scene.h"
 #include "platform/net/ca_file.h"
 #include "platform/net/http_client.h"
 #include "platform/net/websocket_client.h"
@@ -54,11 +55,14 @@ std::string SocketUrlFor(const std::string& serverUrl, const std::string& config
   return parts.socketScheme + parts.authority + PathOf(configuredSocketUrl);
 }
 
-void AttachServerLink(net::HttpClient* http, net::WebSocketClient* socket, const std::string& serverUrl,
-                      net::Reachability* reachability, const std::string& caFile) {
+void AttachServerLink(engine::Scene& scene, net::HttpClient* http, net::WebSocketClient* socket,
+                      const std::string& serverUrl, net::Reachability* reachability, const std::string& caFile) {
   ConnectionTester::SetReachability(reachability);
-  auto* api = ApiEndpoints::instance;
-  auto* handler = WebSocketHandler::instance;
+  // Handing another scene's objects this scene's transports would leave them
+  // pointing at freed clients once this game ends.
+  auto* api = ApiEndpoints::instance && &ApiEndpoints::instance->scene() == &scene ? ApiEndpoints::instance : nullptr;
+  auto* handler =
+      WebSocketHandler::instance && &WebSocketHandler::instance->scene() == &scene ? WebSocketHandler::instance : nullptr;
   if (api) api->SetHttpClient(http);
   if (handler) handler->SetSocketClient(socket);
   const std::string trusted = !caFile.empty() ? caFile : api ? api->caFile : std::string();

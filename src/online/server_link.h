@@ -9,17 +9,24 @@ class WebSocketClient;
 class Reachability;
 }  // namespace net
 
+namespace engine {
+class Scene;
+}  // namespace engine
+
 namespace online {
 
-// Applies to the current ApiEndpoints and WebSocketHandler. A non-empty
+// Applies to the current ApiEndpoints and WebSocketHandler, when they are
+// the scene's own: one in another scene (a second game running beside the
+// first, in tests) keeps the transports it has, which outlive it. A non-empty
 // serverUrl ("http://host:port" or "https://...") replaces the configured
 // base address, and the socket address takes its host with the socket's
 // configured path (ws for http, wss for https). The internet test asks
 // reachability about the machine's network. Both transports trust the
 // certificates of caFile (the app's --ca-file), else those of the
 // configured caFile, else the system's store.
-void AttachServerLink(net::HttpClient* http, net::WebSocketClient* socket, const std::string& serverUrl,
-                      net::Reachability* reachability = nullptr, const std::string& caFile = {});
+void AttachServerLink(engine::Scene& scene, net::HttpClient* http, net::WebSocketClient* socket,
+                      const std::string& serverUrl, net::Reachability* reachability = nullptr,
+                      const std::string& caFile = {});
 
 // The internet test stops using reachability (the runtime that owns it ends).
 void DetachReachability(net::Reachability* reachability);

@@ -128,7 +128,7 @@ bool GameRuntime::Start(const RuntimeOptions& options, std::vector<std::string>&
 bool GameRuntime::LoadScene(std::vector<std::string>& errors) {
   const std::string dir = options_.sceneDir.empty() ? ShippedAssetDir() + "/scene" : options_.sceneDir;
   const bool loaded = loader_.LoadDirectory(*scene_, dir, errors);
-  online::AttachServerLink(&http_, socket_.get(), options_.serverUrl, reachability_.get(), options_.caFile);
+  online::AttachServerLink(*scene_, &http_, socket_.get(), options_.serverUrl, reachability_.get(), options_.caFile);
   if (!options_.startup) online::SkipStartup();
   return loaded;
 }

@@ -14,6 +14,10 @@
 #include "online/server_link.h"
 #include "online/socket/web_socket_handler.h"
 #include "online_fixture.h"
+#include "platform/engine/scene.h"
+#include "platform/net/http_client.h"
+#include "platform/net/main_thread_dispatcher.h"
+#include "platform/net/websocket_client.h"
 #include "platform/util/log.h"
 
 namespace {
@@ -244,15 +248,33 @@ TEST(ServerLink, TheSocketAddressFollowsTheServer) {
 TEST(ServerLink, AttachingPointsBothClientsAtTheServer) {
   onlinetest::OnlineScene world;
   world.socket->socketUrl = "ws://127.0.0.1:8480/ws";
-  online::AttachServerLink(&world.http, world.ws.get(), "http://127.0.0.1:6001/");
+  online::AttachServerLink(*world.scene, &world.http, world.ws.get(), "http://127.0.0.1:6001/");
   EXPECT_EQ(world.api->baseUrl, "http://127.0.0.1:6001");
   EXPECT_EQ(world.socket->socketUrl, "ws://127.0.0.1:6001/ws");
-  online::AttachServerLink(&world.http, world.ws.get(), "");
+  online::AttachServerLink(*world.scene, &world.http, world.ws.get(), "");
   EXPECT_EQ(world.api->baseUrl, "http://127.0.0.1:6001") << "no address keeps the configured one";
-  online::AttachServerLink(&world.http, world.ws.get(), "nonsense");
+  online::AttachServerLink(*world.scene, &world.http, world.ws.get(), "nonsense");
   EXPECT_EQ(world.api->baseUrl, "http://127.0.0.1:6001");
-  online::AttachServerLink(&world.http, world.ws.get(), "http://");
+  online::AttachServerLink(*world.scene, &world.http, world.ws.get(), "http://");
   EXPECT_EQ(world.api->baseUrl, "http://127.0.0.1:6001") << "an address without a host keeps the configured one";
+  EXPECT_EQ(world.socket->socketUrl, "ws://127.0.0.1:6001/ws");
+}
+
+// A second game beside the first (as tests run them) must not hand its
+// transports to the first one's objects: they would point at freed clients
+// once the second game ends.
+TEST(ServerLink, AnotherScenesObjectsKeepTheirOwnLink) {
+  onlinetest::OnlineScene world;
+  world.socket->socketUrl = "ws://127.0.0.1:8480/ws";
+  online::AttachServerLink(*world.scene, &world.http, world.ws.get(), "http://127.0.0.1:6001/");
+  engine::Scene other;
+  {
+    net::MainThreadDispatcher dispatcher;
+    net::HttpClient http;
+    net::WebSocketClient ws(dispatcher);
+    online::AttachServerLink(other, &http, &ws, "http://127.0.0.1:7002/");
+  }
+  EXPECT_EQ(world.api->baseUrl, "http://127.0.0.1:6001");
   EXPECT_EQ(world.socket->socketUrl, "ws://127.0.0.1:6001/ws");
 }
 
