@@ -89,7 +89,7 @@ JsonDocument::JsonDocument(std::string_view text) {
   }
   // simdjson is the stricter of the two; what it refuses nlohmann may still
   // take, and then the text reads as it did before.
-  valid_ = ParseJson(text, slow_);
+  valid_ = ParseJson(text, slow_.emplace());
 }
 
 bool ParseAllowingComments(std::string_view text, nlohmann::json& out) {
@@ -104,11 +104,6 @@ bool ParseAllowingComments(std::string_view text, nlohmann::json& out) {
   // Comments, a byte order mark or a number past 64 bits: only nlohmann takes those.
   out = nlohmann::json::parse(text, nullptr, false, true);
   return !out.is_discarded();
-}
-
-bool JsonDocument::IsObject() const {
-  if (!valid_) return false;
-  return fast_ ? tape_.Kind(detail::Tape::kRoot) == detail::TapeKind::START_OBJECT : slow_.is_object();
 }
 
 }  // namespace util

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <simdjson.h>
 #include <string>
 #include <string_view>
@@ -51,7 +52,7 @@ class Tape {
   TapeKind Kind(std::size_t at) const { return static_cast<TapeKind>(words_[at] >> 56); }
 
   // The index of the value after the one at `at`.
-  std::size_t After(std::size_t at) const {
+  [[gnu::always_inline]] std::size_t After(std::size_t at) const {
     switch (Kind(at)) {
       case TapeKind::START_ARRAY:
       case TapeKind::START_OBJECT:
@@ -156,13 +157,18 @@ Outcome ReadTapeValue(const Tape& tape, std::size_t at, T& out) {
     return set(ReadTapeReal(tape, at, out));
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (kind != TapeKind::STRING) return Outcome::Kept;
-    out.assign(tape.StringBytes(at), tape.StringLength(at));
+    // Cleared and appended to: the plain copy, without assign's checks for
+    // bytes that overlap its own.
+    out.clear();
+    out.append(tape.StringBytes(at), tape.StringLength(at));
     return Outcome::Set;
   } else if constexpr (IsVector<T>::value) {
     if (kind != TapeKind::START_ARRAY) return Outcome::Kept;
     // An element that does not read stays default, so positions keep their meaning.
-    out.clear();
-    out.resize(tape.Items(at));
+    // Copies of one made once: a record's value-initialization zeroes all of
+    // it first, which costs more per element than the copy.
+    static const typename T::value_type kFresh{};
+    out.assign(tape.Items(at), kFresh);
     std::size_t element = at + 1;
     for (auto& item : out) {
       // A refused element refuses the list whatever follows it.
@@ -318,7 +324,10 @@ class JsonDocument {
 
   // Whether the text is one JSON value, and whether that is an object.
   bool IsValid() const { return valid_; }
-  bool IsObject() const;
+  bool IsObject() const {
+    if (!valid_) return false;
+    return fast_ ? tape_.Kind(detail::Tape::kRoot) == detail::TapeKind::START_OBJECT : slow_->is_object();
+  }
 
   // As ReadObject: unknown members skipped, missing, null or mistyped ones
   // keep their fields. False when the text is not an object or the record
@@ -326,7 +335,7 @@ class JsonDocument {
   template <ReadableRecord T>
   bool Read(T& record) const {
     if (!IsObject()) return false;
-    if (!fast_) return ReadObject(slow_, record);
+    if (!fast_) return ReadObject(*slow_, record);
     if constexpr (MemberListed<T>) {
       T read = record;
       switch (detail::ReadTapeMembers(tape_, detail::Tape::kRoot, read)) {
@@ -348,7 +357,9 @@ class JsonDocument {
   bool valid_ = false;
   bool fast_ = false;
   detail::Tape tape_;
-  Json slow_;  // only for a text simdjson refuses
+  // Only for a text simdjson refuses; left empty otherwise, so the common
+  // case does not build and destroy a value it never reads.
+  std::optional<Json> slow_;
 };
 
 // As nlohmann's parse with comments allowed, to the same value, but
