@@ -80,9 +80,9 @@ Json ToNlohmann(const Tape& tape, std::size_t at) { return ToValue<Json>(tape, a
 
 }  // namespace detail
 
-JsonDocument::JsonDocument(std::string_view text) {
+JsonDocument::JsonDocument(std::string_view text, bool padded) {
   simdjson::dom::parser& parser = lease_.parser();
-  if (parser.parse(text.data(), text.size()).error() == simdjson::SUCCESS) {
+  if (parser.parse(text.data(), text.size(), !padded).error() == simdjson::SUCCESS) {
     valid_ = fast_ = true;
     tape_ = detail::Tape(parser.doc);
     return;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -318,7 +319,13 @@ class ParserLease {
 // was made from only while it lives; it does not keep the text.
 class JsonDocument {
  public:
-  explicit JsonDocument(std::string_view text);
+  explicit JsonDocument(std::string_view text) : JsonDocument(text, false) {}
+  // A string with simdjson's padding to spare past its end is parsed where
+  // it is instead of copied first. simdjson reads into the spare bytes but
+  // takes nothing from them: what they hold cannot change the reading.
+  template <std::same_as<std::string> S>
+  explicit JsonDocument(const S& text)
+      : JsonDocument(text, text.capacity() - text.size() >= simdjson::SIMDJSON_PADDING) {}
   JsonDocument(const JsonDocument&) = delete;
   JsonDocument& operator=(const JsonDocument&) = delete;
 
@@ -353,6 +360,8 @@ class JsonDocument {
   }
 
  private:
+  JsonDocument(std::string_view text, bool padded);
+
   detail::ParserLease lease_;
   bool valid_ = false;
   bool fast_ = false;
@@ -369,8 +378,9 @@ class JsonDocument {
 bool ParseAllowingComments(std::string_view text, nlohmann::json& out);
 
 // Parses `text` and reads it into `record`, as JsonDocument::Read.
-template <ReadableRecord T>
-bool ReadText(std::string_view text, T& record) {
+template <typename Text, ReadableRecord T>
+  requires std::convertible_to<const Text&, std::string_view>
+bool ReadText(const Text& text, T& record) {
   const JsonDocument document(text);
   return document.Read(record);
 }
