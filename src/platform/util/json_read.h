@@ -111,7 +111,7 @@ template <typename T>
 Outcome ReadTapeMembers(const Tape& tape, std::size_t object, T& record);
 
 template <typename T>
-bool ReadTapeInteger(const Tape& tape, std::size_t at, T& out) {
+[[gnu::always_inline]] inline bool ReadTapeInteger(const Tape& tape, std::size_t at, T& out) {
   switch (tape.Kind(at)) {
     case TapeKind::INT64: {
       const int64_t n = tape.Int(at);
@@ -127,7 +127,7 @@ bool ReadTapeInteger(const Tape& tape, std::size_t at, T& out) {
 }
 
 template <typename T>
-bool ReadTapeReal(const Tape& tape, std::size_t at, T& out) {
+[[gnu::always_inline]] inline bool ReadTapeReal(const Tape& tape, std::size_t at, T& out) {
   // Either integer kind converts, as nlohmann's get<double> does.
   switch (tape.Kind(at)) {
     case TapeKind::INT64:
@@ -141,11 +141,16 @@ bool ReadTapeReal(const Tape& tape, std::size_t at, T& out) {
   }
 }
 
+// The value readers are forced inline into the member loops: each is a few
+// instructions there, and the compiler otherwise keeps some of them calls,
+// which costs a list of numbers a third of its reading. A record inside is
+// read by a call still (ReadTapeMembers), so nesting never recurses inline.
+//
 // Reads the value at `at` into `out`. A list is read in place: whatever
 // refuses a record or finds a member named twice throws the whole read
 // away, so a half-read list is never seen.
 template <typename T>
-Outcome ReadTapeValue(const Tape& tape, std::size_t at, T& out) {
+[[gnu::always_inline]] inline Outcome ReadTapeValue(const Tape& tape, std::size_t at, T& out) {
   const auto set = [](bool ok) { return ok ? Outcome::Set : Outcome::Kept; };
   const TapeKind kind = tape.Kind(at);
   if constexpr (std::is_same_v<T, bool>) {
@@ -244,7 +249,7 @@ bool IsMemberName(const char* key, uint32_t length) {
 }
 
 template <typename T, typename M>
-Outcome ReadTapeMember(const Tape& tape, std::size_t value, const M& member, T& record) {
+[[gnu::always_inline]] inline Outcome ReadTapeMember(const Tape& tape, std::size_t value, const M& member, T& record) {
   const TapeKind kind = tape.Kind(value);
   if (kind == TapeKind::NULL_VALUE) return Outcome::Kept;
   if (kind == TapeKind::START_ARRAY && tape.Items(value) > member.maxItems) return Outcome::Refused;
