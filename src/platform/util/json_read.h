@@ -142,8 +142,8 @@ template <typename T>
 }
 
 // The value readers are forced inline into the member loops: each is a few
-// instructions there, and the compiler otherwise keeps some of them calls,
-// which costs a list of numbers a third of its reading. A record inside is
+// instructions there, and the calls the compiler otherwise keeps make a
+// list of numbers take half as long again to read. A record inside is
 // read by a call still (ReadTapeMembers), so nesting never recurses inline.
 //
 // Reads the value at `at` into `out`. A list is read in place: whatever
