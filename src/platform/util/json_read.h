@@ -91,7 +91,9 @@ class Tape {
   double Real(std::size_t at) const { return Next<double>(at); }
 
  private:
-  std::size_t Offset(std::size_t at) const { return static_cast<std::size_t>(words_[at] & simdjson::internal::JSON_VALUE_MASK); }
+  std::size_t Offset(std::size_t at) const {
+    return static_cast<std::size_t>(words_[at] & simdjson::internal::JSON_VALUE_MASK);
+  }
   template <typename N>
   N Next(std::size_t at) const {
     N n;
@@ -170,9 +172,9 @@ template <typename T>
     return Outcome::Set;
   } else if constexpr (IsVector<T>::value) {
     if (kind != TapeKind::START_ARRAY) return Outcome::Kept;
-    // An element that does not read stays default, so positions keep their meaning.
-    // Copies of one made once: a record's value-initialization zeroes all of
-    // it first, which costs more per element than the copy.
+    // An element that does not read stays default, so positions keep their
+    // meaning. The defaults are copies of one made once: value-initializing
+    // a record zeroes all of it first, which costs more than the copy.
     static const typename T::value_type kFresh{};
     out.assign(tape.Items(at), kFresh);
     std::size_t element = at + 1;
