@@ -201,6 +201,18 @@ TEST(JsonFastRead, EveryCutOffTextReadsAsTheNlohmannReaderDoes) {
       R"( "host": {"name": "Ann", "hand": [4]}, "seats": [{"level": 3}, null], "badge": {"rank": 2}, "x": null})";
   ASSERT_TRUE(ReadNew(whole).read);
   for (std::size_t size = 0; size <= whole.size(); ++size) ExpectSameReading(std::string_view(whole).substr(0, size));
+  // The same cuts in strings with room past their end, parsed where they
+  // are: the rest of the text still lies there and must not be read.
+  for (std::size_t size = 0; size <= whole.size(); ++size) {
+    std::string cut = whole;
+    cut.reserve(whole.size() + simdjson::SIMDJSON_PADDING);
+    cut.resize(size);
+    const Reading before = ReadOld(cut);
+    Reading now{false, Start()};
+    now.read = util::ReadText(cut, now.table);
+    EXPECT_EQ(now.read, before.read) << cut;
+    EXPECT_TRUE(now.table == before.table) << cut;
+  }
 }
 
 TEST(JsonFastRead, DeepNestingReadsAsTheNlohmannReaderDoes) {
