@@ -83,7 +83,9 @@ void Simdjson(benchmark::State& state) {
   simdjson::dom::parser parser;
   for (auto _ : state) {
     simdjson::dom::element root;
-    if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) state.SkipWithError("no parse");
+    // The string overload, as the project's reader does: a text with padding
+    // to spare is parsed where it is, not copied first.
+    if (parser.parse(text).get(root) != simdjson::SUCCESS) state.SkipWithError("no parse");
     benchmark::DoNotOptimize(root);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/util/json_read.h"
@@ -198,6 +201,18 @@ TEST(JsonFastRead, EveryCutOffTextReadsAsTheNlohmannReaderDoes) {
       R"( "host": {"name": "Ann", "hand": [4]}, "seats": [{"level": 3}, null], "badge": {"rank": 2}, "x": null})";
   ASSERT_TRUE(ReadNew(whole).read);
   for (std::size_t size = 0; size <= whole.size(); ++size) ExpectSameReading(std::string_view(whole).substr(0, size));
+  // The same cuts in strings with room past their end, parsed where they
+  // are: the rest of the text still lies there and must not be read.
+  for (std::size_t size = 0; size <= whole.size(); ++size) {
+    std::string cut = whole;
+    cut.reserve(whole.size() + simdjson::SIMDJSON_PADDING);
+    cut.resize(size);
+    const Reading before = ReadOld(cut);
+    Reading now{false, Start()};
+    now.read = util::ReadText(cut, now.table);
+    EXPECT_EQ(now.read, before.read) << cut;
+    EXPECT_TRUE(now.table == before.table) << cut;
+  }
 }
 
 TEST(JsonFastRead, DeepNestingReadsAsTheNlohmannReaderDoes) {
@@ -266,6 +281,100 @@ TEST(JsonFastRead, ADocumentStillReadsWhileAnotherIsParsedInside) {
   EXPECT_EQ(read.lobby, "outer");
   EXPECT_EQ(read.count, 1);
   EXPECT_EQ(inner.lobby, "inner");
+}
+
+// Names of every length the key compare handles apart (one byte, two to
+// three, four to seven, eight, past eight, sixteen, past sixteen), most a
+// prefix of the next, and names of equal length that differ only in their
+// last byte or in one in the middle.
+constexpr const char* kNames[] = {"a",        "ab",        "abc",
+                                  "abcd",     "abcdefg",   "abcdefgh",
+                                  "abcdefgz", "abcdefghi", "abcdefghijklmnop",
+                                  "abcdefghijklmnopq", "abcdefghijklXnop", "abcdefghijklmnoq"};
+
+struct Names {
+  int a = -1, b = -1, c = -1, d = -1, e = -1, f = -1, g = -1, h = -1, i = -1, j = -1, k = -1, l = -1;
+  bool operator==(const Names&) const = default;
+  static constexpr auto Members() {
+    using N = Names;
+    return util::Members(util::Member(kNames[0], &N::a), util::Member(kNames[1], &N::b),
+                         util::Member(kNames[2], &N::c), util::Member(kNames[3], &N::d),
+                         util::Member(kNames[4], &N::e), util::Member(kNames[5], &N::f),
+                         util::Member(kNames[6], &N::g), util::Member(kNames[7], &N::h),
+                         util::Member(kNames[8], &N::i), util::Member(kNames[9], &N::j),
+                         util::Member(kNames[10], &N::k), util::Member(kNames[11], &N::l));
+  }
+};
+
+// The field of each name, in the order of kNames.
+constexpr int Names::*kNameFields[] = {&Names::a, &Names::b, &Names::c, &Names::d, &Names::e, &Names::f,
+                                       &Names::g, &Names::h, &Names::i, &Names::j, &Names::k, &Names::l};
+
+using NameMembers = std::vector<std::pair<std::string, std::string>>;  // key, value as JSON
+
+std::string NamesText(const NameMembers& members) {
+  std::string text = "{";
+  for (const auto& [key, value] : members) {
+    if (text.size() > 1) text += ", ";
+    text += "\"" + key + "\": " + value;
+  }
+  return text + "}";
+}
+
+// Every name in its listed order, the value of each its index.
+NameMembers AllNames() {
+  NameMembers members;
+  for (std::size_t n = 0; n < std::size(kNames); ++n) members.emplace_back(kNames[n], std::to_string(n));
+  return members;
+}
+
+TEST(JsonFastRead, EachNameReadsItsOwnFieldInEitherOrder) {
+  auto members = AllNames();
+  for (int pass = 0; pass < 2; ++pass) {
+    const std::string text = NamesText(members);
+    Names read;
+    ASSERT_TRUE(util::ReadText(text, read)) << text;
+    for (std::size_t n = 0; n < std::size(kNames); ++n) EXPECT_EQ(read.*kNameFields[n], static_cast<int>(n)) << text;
+    std::reverse(members.begin(), members.end());
+  }
+}
+
+TEST(JsonFastRead, KeysNearANameAndNamesTwiceReadAsTheNlohmannReaderDoes) {
+  // Every name in turn: each of its bytes changed, one byte cut off or one
+  // added, all in a whole record; and the name given again, right after
+  // itself and after the whole record.
+  std::vector<std::string> texts;
+  for (std::size_t n = 0; n < std::size(kNames); ++n) {
+    const std::string name = kNames[n];
+    std::vector<std::string> keys = {name.substr(0, name.size() - 1), name + "p", name + "q"};
+    for (std::size_t at = 0; at < name.size(); ++at) {
+      for (const char other : {'X', 'q', static_cast<char>(name[at] ^ 1)}) {
+        std::string key = name;
+        key[at] = other;
+        keys.push_back(key);
+      }
+    }
+    for (const std::string& key : keys) {
+      auto members = AllNames();
+      members[n].first = key;
+      texts.push_back(NamesText(members));
+    }
+    for (const char* again : {"100", "null", "\"x\""}) {
+      for (const std::size_t at : {n + 1, std::size(kNames)}) {
+        auto twice = AllNames();
+        twice.emplace(twice.begin() + static_cast<std::ptrdiff_t>(at), name, again);
+        texts.push_back(NamesText(twice));
+      }
+    }
+  }
+  for (const std::string& text : texts) {
+    Names before;
+    Json j;
+    const bool readBefore = util::ParseJson(text, j) && util::ReadObject(j, before);
+    Names now;
+    EXPECT_EQ(util::ReadText(text, now), readBefore) << text;
+    EXPECT_TRUE(now == before) << text;
+  }
 }
 
 TEST(JsonFastRead, TellsObjectsFromOtherTexts) {

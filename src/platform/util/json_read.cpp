@@ -34,35 +34,41 @@ ParserLease::~ParserLease() { --Parsers().inUse; }
 namespace {
 
 template <typename J>
-J ToValue(DomElement v) {
-  switch (v.type()) {
-    case DomType::OBJECT: {
+J ToValue(const Tape& tape, std::size_t at) {
+  switch (tape.Kind(at)) {
+    case TapeKind::START_OBJECT: {
       J object = J::object();
       // Assignment, not insertion: a later duplicate wins, as nlohmann's parse has it.
-      const simdjson::dom::object fields = v.get_object().value_unsafe();
-      for (const auto field : fields) object[std::string(field.key)] = ToValue<J>(field.value);
+      const std::size_t end = tape.After(at) - 1;
+      for (std::size_t key = at + 1; key != end; key = tape.After(key + 1)) {
+        object[std::string(tape.String(key))] = ToValue<J>(tape, key + 1);
+      }
       return object;
     }
-    case DomType::ARRAY: {
+    case TapeKind::START_ARRAY: {
       J array = J::array();
-      const simdjson::dom::array elements = v.get_array().value_unsafe();
-      for (const DomElement element : elements) array.push_back(ToValue<J>(element));
+      const std::size_t end = tape.After(at) - 1;
+      for (std::size_t element = at + 1; element != end; element = tape.After(element)) {
+        array.push_back(ToValue<J>(tape, element));
+      }
       return array;
     }
-    case DomType::INT64: {
+    case TapeKind::INT64: {
       // nlohmann keeps every non-negative integer unsigned.
-      const int64_t n = v.get_int64().value_unsafe();
+      const int64_t n = tape.Int(at);
       return n >= 0 ? J(static_cast<uint64_t>(n)) : J(n);
     }
-    case DomType::UINT64:
-      return J(v.get_uint64().value_unsafe());
-    case DomType::DOUBLE:
-      return J(v.get_double().value_unsafe());
-    case DomType::STRING:
-      return J(std::string(v.get_string().value_unsafe()));
-    case DomType::BOOL:
-      return J(v.get_bool().value_unsafe());
-    case DomType::NULL_VALUE:
+    case TapeKind::UINT64:
+      return J(tape.Unsigned(at));
+    case TapeKind::DOUBLE:
+      return J(tape.Real(at));
+    case TapeKind::STRING:
+      return J(std::string(tape.String(at)));
+    case TapeKind::TRUE_VALUE:
+      return J(true);
+    case TapeKind::FALSE_VALUE:
+      return J(false);
+    default:
       break;
   }
   return J();
@@ -70,37 +76,34 @@ J ToValue(DomElement v) {
 
 }  // namespace
 
-Json ToNlohmann(DomElement v) { return ToValue<Json>(v); }
+Json ToNlohmann(const Tape& tape, std::size_t at) { return ToValue<Json>(tape, at); }
 
 }  // namespace detail
 
-JsonDocument::JsonDocument(std::string_view text) {
-  if (lease_.parser().parse(text.data(), text.size()).get(root_) == simdjson::SUCCESS) {
+JsonDocument::JsonDocument(std::string_view text, bool padded) {
+  simdjson::dom::parser& parser = lease_.parser();
+  if (parser.parse(text.data(), text.size(), !padded).error() == simdjson::SUCCESS) {
     valid_ = fast_ = true;
+    tape_ = detail::Tape(parser.doc);
     return;
   }
   // simdjson is the stricter of the two; what it refuses nlohmann may still
   // take, and then the text reads as it did before.
-  valid_ = ParseJson(text, slow_);
+  valid_ = ParseJson(text, slow_.emplace());
 }
 
 bool ParseAllowingComments(std::string_view text, nlohmann::json& out) {
   {
     const detail::ParserLease lease;
-    detail::DomElement root;
-    if (lease.parser().parse(text.data(), text.size()).get(root) == simdjson::SUCCESS) {
-      out = detail::ToValue<nlohmann::json>(root);
+    simdjson::dom::parser& parser = lease.parser();
+    if (parser.parse(text.data(), text.size()).error() == simdjson::SUCCESS) {
+      out = detail::ToValue<nlohmann::json>(detail::Tape(parser.doc), detail::Tape::kRoot);
       return true;
     }
   }
   // Comments, a byte order mark or a number past 64 bits: only nlohmann takes those.
   out = nlohmann::json::parse(text, nullptr, false, true);
   return !out.is_discarded();
-}
-
-bool JsonDocument::IsObject() const {
-  if (!valid_) return false;
-  return fast_ ? root_.type() == detail::DomType::OBJECT : slow_.is_object();
 }
 
 }  // namespace util
