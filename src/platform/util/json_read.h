@@ -31,6 +31,12 @@ namespace detail {
 
 using TapeKind = simdjson::internal::tape_type;
 
+// The tape is simdjson's inner layout, described here for the version the
+// build installs (Debian's libsimdjson-dev): another version must be checked
+// against the description below before this is let through.
+static_assert(simdjson::SIMDJSON_VERSION_MAJOR == 3 && simdjson::SIMDJSON_VERSION_MINOR == 0,
+              "the tape reader is written for simdjson 3.0");
+
 // A parsed text as simdjson lays it out: one 64-bit word per value, its kind
 // in the top byte, a number's bits in the word after it. The word of an
 // object or an array holds in its low 32 bits the index just past its
