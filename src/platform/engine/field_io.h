@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 #include "platform/engine/reflect.h"
 
@@ -15,17 +17,91 @@ namespace engine {
 class GameObject;
 class Scene;
 
+// One JSON value to read fields from: an nlohmann value, or an element of a
+// simdjson document, so a scene file reads straight from its parse with no
+// tree of nlohmann values built and freed. Either reads as the nlohmann
+// value of the same text would: a non-negative integer is unsigned, of a
+// member named twice the last counts, and members list in name order, once.
+// It refers to what it views; that must outlive it.
+class JsonView {
+ public:
+  enum class Kind { Null, Bool, Unsigned, Integer, Real, Text, Array, Object };
+
+  JsonView() = default;  // null
+  JsonView(const nlohmann::json& value) : json_(&value) {}
+  JsonView(simdjson::dom::element element) : dom_(element), isDom_(true) {}
+
+  Kind kind() const;
+  bool IsNull() const { return kind() == Kind::Null; }
+  bool IsBool() const { return kind() == Kind::Bool; }
+  bool IsText() const { return kind() == Kind::Text; }
+  bool IsArray() const { return kind() == Kind::Array; }
+  bool IsObject() const { return kind() == Kind::Object; }
+  bool IsNumber() const;
+  bool IsInteger() const;  // signed or unsigned, as nlohmann's is_number_integer
+
+  bool AsBool() const;
+  std::string_view AsText() const;
+  std::uint64_t AsUnsigned() const;  // of an unsigned value
+  std::int64_t AsInteger() const;    // of either integer kind
+  double AsReal() const;             // of any number
+
+  // Elements of an array, members of an object; 0 for anything else.
+  size_t size() const;
+  // The element at index of an array (small arrays: a simdjson array walks to it).
+  JsonView At(size_t index) const;
+  // Every element of an array, in order.
+  void Elements(std::vector<JsonView>& out) const;
+  // The member named key of an object; false when there is none.
+  bool Find(std::string_view key, JsonView& out) const;
+  bool Contains(std::string_view key) const {
+    JsonView unused;
+    return Find(key, unused);
+  }
+  // The names of an object's members that keep says no to, in name order, each once.
+  template <typename Keep>
+  std::vector<std::string_view> KeysNotKept(Keep keep) const {
+    std::vector<std::string_view> out;
+    ForEachKey([&](std::string_view key) {
+      if (!keep(key)) out.push_back(key);
+    });
+    SortUnique(out);
+    return out;
+  }
+
+  nlohmann::json ToJson() const;
+
+ private:
+  template <typename F>
+  void ForEachKey(F f) const {
+    if (!IsObject()) return;
+    if (isDom_) {
+      for (const auto field : DomObject()) f(field.key);
+    } else {
+      for (auto it = json_->begin(); it != json_->end(); ++it) f(std::string_view(it.key()));
+    }
+  }
+  // Copies: a simdjson result holds its value only while it lives.
+  simdjson::dom::array DomArray() const { return dom_.get_array().value_unsafe(); }
+  simdjson::dom::object DomObject() const { return dom_.get_object().value_unsafe(); }
+  static void SortUnique(std::vector<std::string_view>& keys);
+
+  const nlohmann::json* json_ = nullptr;
+  simdjson::dom::element dom_;
+  bool isDom_ = false;
+};
+
 // A reference met while reading, bound once the whole tree exists.
 struct PendingRef {
   RefBase* ref;
-  nlohmann::json value;
+  nlohmann::json value;  // a copy: the document read may be gone by binding
   std::string where;  // for messages: "<object path> [Type].field"
 };
 
 class JsonFieldReader final : public Reflector {
  public:
   // errors collects every problem; refs collects references to bind later.
-  JsonFieldReader(const nlohmann::json& object, std::string where, std::vector<std::string>* errors,
+  JsonFieldReader(JsonView object, std::string where, std::vector<std::string>* errors,
                   std::vector<PendingRef>* refs);
   // Counts a member of the top object as read: the caller consumed it.
   void Consumed(const char* name) { stack_.front().used.emplace_back(name); }
@@ -59,12 +135,13 @@ class JsonFieldReader final : public Reflector {
   // Field names are literals of the reflection functions, so views of them
   // stay valid; a level's label is spelled out only for a message.
   struct Level {
-    const nlohmann::json* node;
+    JsonView node;
     std::vector<std::string_view> used;
     const char* member = nullptr;  // ".member"
     size_t index = kNoIndex;       // "[index]"
+    std::vector<JsonView> elements;  // of an array being read, fetched once
   };
-  const nlohmann::json& Current() const { return *stack_.back().node; }
+  const JsonView& Current() const { return stack_.back().node; }
   void Error(const std::string& what);
   std::string Where() const;
   void CheckUnused(const Level& level);
@@ -112,7 +189,7 @@ class JsonFieldWriter final : public Reflector {
 };
 
 // Parses "#rrggbb", "#rrggbbaa" or [r, g, b, a] (0..1).
-bool ParseColor(const nlohmann::json& v, Color& out);
+bool ParseColor(JsonView v, Color& out);
 
 // Copies a subtree; used by Scene::Instantiate inside a batch.
 GameObject* CloneTree(Scene& scene, GameObject& original, GameObject* parent);

@@ -67,34 +67,47 @@ engine::GameObject* ResolvePath(engine::Scene& scene, engine::GameObject* owner,
 
 namespace {
 
-bool ReadFile(const fs::path& p, json& out, std::vector<std::string>& errors) {
+// A scene file as parsed: straight from simdjson where it takes the text,
+// else (comments, a number past 64 bits) the nlohmann value.
+struct Parsed {
+  simdjson::dom::document dom;
+  json slow;
+  bool fast = false;
+  std::vector<std::string> errors;
+  bool ok = false;
+
+  engine::JsonView Root() const { return fast ? engine::JsonView(dom.root()) : engine::JsonView(slow); }
+};
+
+void ReadFile(const fs::path& p, simdjson::dom::parser& parser, Parsed& out) {
   std::ifstream in(p, std::ios::binary);
   if (!in) {
-    errors.push_back(p.string() + ": cannot be read");
-    return false;
+    out.errors.push_back(p.string() + ": cannot be read");
+    return;
   }
-  // Read whole into one buffer: the parser is fastest over contiguous text.
-  std::string text;
+  // Read whole into one buffer with simdjson's padding after it, so the
+  // parser reads the file where it lies.
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
   in.seekg(0, std::ios::beg);
+  simdjson::padded_string text(size > 0 ? static_cast<size_t>(size) : 0);
+  size_t length = 0;
   if (size > 0) {
-    text.resize(static_cast<size_t>(size));
     in.read(text.data(), size);
-    text.resize(static_cast<size_t>(in.gcount()));
+    length = static_cast<size_t>(in.gcount());
   }
-  if (!util::ParseAllowingComments(text, out)) {
-    errors.push_back(p.string() + ": not valid JSON");
-    return false;
+  simdjson::dom::element root;
+  if (parser.parse_into_document(out.dom, reinterpret_cast<const uint8_t*>(text.data()), length, false).get(root) ==
+      simdjson::SUCCESS) {
+    out.fast = out.ok = true;
+    return;
   }
-  return true;
+  if (!util::ParseAllowingComments(std::string_view(text.data(), length), out.slow)) {
+    out.errors.push_back(p.string() + ": not valid JSON");
+    return;
+  }
+  out.ok = true;
 }
-
-struct Parsed {
-  json doc;
-  std::vector<std::string> errors;
-  bool ok = false;
-};
 
 // Parsing is most of a load, and every file parses on its own: a few
 // threads share the files, the largest first. The results keep the order of
@@ -110,10 +123,10 @@ std::vector<Parsed> ParseAll(const std::vector<const fs::path*>& paths) {
   std::sort(bySize.begin(), bySize.end(), std::greater<>());
   std::atomic<size_t> next{0};
   auto work = [&] {
-    for (size_t k; (k = next.fetch_add(1)) < bySize.size();) {
-      Parsed& p = parsed[bySize[k].second];
-      p.ok = ReadFile(*paths[bySize[k].second], p.doc, p.errors);
-    }
+    // A parser's buffers serve each file in turn; every document keeps its own.
+    simdjson::dom::parser parser;
+    for (size_t k; (k = next.fetch_add(1)) < bySize.size();)
+      ReadFile(*paths[bySize[k].second], parser, parsed[bySize[k].second]);
   };
   constexpr unsigned kMaxThreads = 4;
   const size_t helpers =
@@ -132,77 +145,77 @@ std::vector<Parsed> ParseAll(const std::vector<const fs::path*>& paths) {
   return parsed;
 }
 
-// Both arms of a choice between a list and this are references, so the
-// list is read in place, never copied with every object below it.
-const json kNoItems = json::array();
-
-const std::vector<std::string> kObjectKeys = {"name", "active", "layer", "tag", "transform", "rect", "components", "children"};
+const std::vector<std::string_view> kObjectKeys = {"name", "active", "layer", "tag", "transform", "rect", "components", "children"};
 
 }  // namespace
 
-engine::GameObject* SceneLoader::BuildObject(engine::Scene& scene, const json& spec, engine::GameObject* parent,
+engine::GameObject* SceneLoader::BuildObject(engine::Scene& scene, engine::JsonView spec, engine::GameObject* parent,
                                              const std::string& file, std::vector<std::string>& errors,
                                              const std::string* givenName) {
-  if (!spec.is_object()) {
+  if (!spec.IsObject()) {
     errors.push_back(file + ": an object must be a JSON object");
     return nullptr;
   }
-  const auto named = spec.find("name");
-  const bool nameIsText = givenName || named == spec.end() || named->is_string();
-  const std::string name = givenName                                   ? *givenName
-                           : named != spec.end() && named->is_string() ? named->get<std::string>()
-                                                                       : "GameObject";
+  engine::JsonView named;
+  const bool hasName = spec.Find("name", named);
+  const bool nameIsText = givenName || !hasName || named.IsText();
+  const std::string name = givenName               ? *givenName
+                           : hasName && named.IsText() ? std::string(named.AsText())
+                                                       : "GameObject";
   engine::GameObject* go = scene.CreateObject(name, parent);
   const std::string where = file + ": " + go->Path();
   if (!nameIsText) errors.push_back(where + ": name must be a text");
-  for (auto it = spec.begin(); it != spec.end(); ++it)
-    if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end() && !it.key().starts_with("//"))
-      errors.push_back(where + ": unknown object key '" + it.key() + "'");
-  if (spec.contains("layer")) {
+  const auto objectKey = [](std::string_view key) {
+    return key.starts_with("//") || std::find(kObjectKeys.begin(), kObjectKeys.end(), key) != kObjectKeys.end();
+  };
+  for (const std::string_view key : spec.KeysNotKept(objectKey))
+    errors.push_back(where + ": unknown object key '" + std::string(key) + "'");
+  if (engine::JsonView layer; spec.Find("layer", layer)) {
     // Compared as the parsed 64-bit value, so a huge number cannot wrap into range.
-    const json& layer = spec["layer"];
-    const bool inRange = layer.is_number_unsigned() ? layer.get<std::uint64_t>() < 32
-                                                    : layer.is_number_integer() && layer.get<std::int64_t>() >= 0 &&
-                                                          layer.get<std::int64_t>() < 32;
+    const bool inRange = layer.kind() == engine::JsonView::Kind::Unsigned
+                             ? layer.AsUnsigned() < 32
+                             : layer.IsInteger() && layer.AsInteger() >= 0 && layer.AsInteger() < 32;
     if (inRange)
-      go->layer = static_cast<int>(layer.get<std::int64_t>());
+      go->layer = static_cast<int>(layer.AsInteger());
     else
       errors.push_back(where + ": layer must be an integer 0 to 31");
   }
-  if (spec.contains("tag")) {
-    if (spec["tag"].is_string())
-      go->tag = spec["tag"].get<std::string>();
+  if (engine::JsonView tag; spec.Find("tag", tag)) {
+    if (tag.IsText())
+      go->tag = tag.AsText();
     else
       errors.push_back(where + ": tag must be a text");
   }
 
-  auto readTransform = [&](const json& fields, bool rect) {
+  auto readTransform = [&](engine::JsonView fields, bool rect) {
     std::vector<engine::PendingRef> refs;
     engine::JsonFieldReader reader(fields, where + " [Transform]", &errors, &refs);
     go->transform().Reflect(reader);
     reader.Finish();
     if (rect) go->transform().isRect = true;
   };
-  if (spec.contains("transform")) readTransform(spec["transform"], false);
-  if (spec.contains("rect")) readTransform(spec["rect"], true);
+  if (engine::JsonView transform; spec.Find("transform", transform)) readTransform(transform, false);
+  if (engine::JsonView rect; spec.Find("rect", rect)) readTransform(rect, true);
 
-  if (spec.contains("components")) {
-    const json& comps = spec["components"];
-    if (!comps.is_array()) errors.push_back(where + ": components must be an array");
-    for (const json& c : comps.is_array() ? comps : kNoItems) {
-      if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+  std::vector<engine::JsonView> items;
+  if (engine::JsonView comps; spec.Find("components", comps)) {
+    if (!comps.IsArray()) errors.push_back(where + ": components must be an array");
+    comps.Elements(items);
+    for (const engine::JsonView& c : items) {
+      engine::JsonView typeName;
+      if (!c.Find("type", typeName) || !typeName.IsText()) {
         errors.push_back(where + ": a component needs a \"type\"");
         continue;
       }
-      const std::string type = c["type"].get<std::string>();
+      const std::string type(typeName.AsText());
       engine::Component* comp = go->AddComponentByName(type);
       if (!comp) {
         errors.push_back(where + ": unknown component type '" + type + "'");
         continue;
       }
-      if (const auto enabled = c.find("enabled"); enabled != c.end()) {
-        if (enabled->is_boolean())
-          comp->SetEnabled(enabled->get<bool>());
+      if (engine::JsonView enabled; c.Find("enabled", enabled)) {
+        if (enabled.IsBool())
+          comp->SetEnabled(enabled.AsBool());
         else
           errors.push_back(where + " [" + type + "]: enabled must be true or false");
       }
@@ -215,14 +228,14 @@ engine::GameObject* SceneLoader::BuildObject(engine::Scene& scene, const json& s
       for (auto& r : refs) pending_.push_back({std::move(r), go});
     }
   }
-  if (spec.contains("children")) {
-    const json& kids = spec["children"];
-    if (!kids.is_array()) errors.push_back(where + ": children must be an array");
-    for (const json& k : kids.is_array() ? kids : kNoItems) BuildObject(scene, k, go, file, errors);
+  if (engine::JsonView kids; spec.Find("children", kids)) {
+    if (!kids.IsArray()) errors.push_back(where + ": children must be an array");
+    kids.Elements(items);
+    for (const engine::JsonView& k : items) BuildObject(scene, k, go, file, errors);
   }
-  if (spec.contains("active")) {
-    if (spec["active"].is_boolean())
-      go->SetActive(spec["active"].get<bool>());
+  if (engine::JsonView active; spec.Find("active", active)) {
+    if (active.IsBool())
+      go->SetActive(active.AsBool());
     else
       errors.push_back(where + ": active must be true or false");
   }
@@ -255,32 +268,45 @@ void SceneLoader::BindAll(engine::Scene& scene, std::vector<std::string>& errors
 bool SceneLoader::LoadDocuments(engine::Scene& scene, const std::vector<std::pair<std::string, json>>& prefabs,
                                 const std::vector<std::pair<std::string, json>>& files,
                                 std::vector<std::string>& errors) {
+  Documents prefabViews, fileViews;
+  for (auto& [name, doc] : prefabs) prefabViews.emplace_back(name, doc);
+  for (auto& [file, doc] : files) fileViews.emplace_back(file, doc);
+  return Load(scene, prefabViews, fileViews, errors);
+}
+
+bool SceneLoader::Load(engine::Scene& scene, const Documents& prefabs, const Documents& files,
+                       std::vector<std::string>& errors) {
   const size_t before = errors.size();
   scene.BeginBatch();
   // A prefab is named after its file, whatever its "name" says.
   for (auto& [name, doc] : prefabs) BuildObject(scene, doc, scene.PrefabRoot(), "prefab " + name, errors, &name);
+  std::vector<engine::JsonView> objects;
   for (auto& [file, doc] : files) {
-    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+    engine::JsonView list;
+    if (!doc.Find("objects", list) || !list.IsArray()) {
       errors.push_back(file + ": a scene file needs an \"objects\" array");
       continue;
     }
-    for (auto it = doc.begin(); it != doc.end(); ++it)
-      if (it.key() != "objects" && it.key() != "parent" && !it.key().starts_with("//"))
-        errors.push_back(file + ": unknown key '" + it.key() + "'");
+    const auto fileKey = [](std::string_view key) {
+      return key == "objects" || key == "parent" || key.starts_with("//");
+    };
+    for (const std::string_view key : doc.KeysNotKept(fileKey))
+      errors.push_back(file + ": unknown key '" + std::string(key) + "'");
     engine::GameObject* parent = nullptr;
-    if (doc.contains("parent")) {
-      if (!doc["parent"].is_string()) {
+    if (engine::JsonView parentPath; doc.Find("parent", parentPath)) {
+      if (!parentPath.IsText()) {
         errors.push_back(file + ": parent must be a path text");
         continue;
       }
-      const std::string path = doc["parent"].get<std::string>();
+      const std::string path(parentPath.AsText());
       parent = scene.FindByPath(path);
       if (!parent) {
         errors.push_back(file + ": parent '" + path + "' does not exist (files load in name order)");
         continue;
       }
     }
-    for (const json& spec : doc["objects"]) BuildObject(scene, spec, parent, file, errors);
+    list.Elements(objects);
+    for (const engine::JsonView& spec : objects) BuildObject(scene, spec, parent, file, errors);
   }
   BindAll(scene, errors);
   for (auto& v : validators_) v(scene, errors);
@@ -308,19 +334,19 @@ bool SceneLoader::LoadDirectory(engine::Scene& scene, const std::string& dir, st
   std::vector<const fs::path*> paths;
   for (const auto* list : {&prefabPaths, &filePaths})
     for (const fs::path& p : *list) paths.push_back(&p);
-  std::vector<Parsed> parsed = ParseAll(paths);
-  std::vector<std::pair<std::string, json>> prefabs, files;
+  const std::vector<Parsed> parsed = ParseAll(paths);
+  Documents prefabs, files;
   for (size_t i = 0; i < parsed.size(); ++i) {
     errors.insert(errors.end(), parsed[i].errors.begin(), parsed[i].errors.end());
     if (!parsed[i].ok) continue;
     if (i < prefabPaths.size())
-      prefabs.emplace_back(paths[i]->stem().string(), std::move(parsed[i].doc));
+      prefabs.emplace_back(paths[i]->stem().string(), parsed[i].Root());
     else
-      files.emplace_back(paths[i]->filename().string(), std::move(parsed[i].doc));
+      files.emplace_back(paths[i]->filename().string(), parsed[i].Root());
   }
   if (files.empty()) errors.push_back(dir + ": no scene files");
   const bool ok = errors.empty();
-  return LoadDocuments(scene, prefabs, files, errors) && ok;
+  return Load(scene, prefabs, files, errors) && ok;
 }
 
 }  // namespace scene

@@ -50,8 +50,10 @@ class SceneLoader {
     engine::PendingRef ref;
     engine::GameObject* owner;
   };
+  using Documents = std::vector<std::pair<std::string, engine::JsonView>>;
+  bool Load(engine::Scene& scene, const Documents& prefabs, const Documents& files, std::vector<std::string>& errors);
   // givenName, when set, names the object instead of its "name".
-  engine::GameObject* BuildObject(engine::Scene& scene, const nlohmann::json& spec, engine::GameObject* parent,
+  engine::GameObject* BuildObject(engine::Scene& scene, engine::JsonView spec, engine::GameObject* parent,
                                   const std::string& file, std::vector<std::string>& errors,
                                   const std::string* givenName = nullptr);
   void BindAll(engine::Scene& scene, std::vector<std::string>& errors);
