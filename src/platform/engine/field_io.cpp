@@ -100,10 +100,8 @@ double JsonView::AsReal() const {
 }
 
 size_t JsonView::size() const {
-  if (!isDom_) return json_ && (json_->is_array() || json_->is_object()) ? json_->size() : 0;
-  if (IsArray()) return DomArray().size();
-  // Counted as distinct names, as an nlohmann object holds them.
-  return IsObject() ? KeysNotKept([](std::string_view) { return false; }).size() : 0;
+  if (!IsArray()) return 0;
+  return isDom_ ? DomArray().size() : json_->size();
 }
 
 JsonView JsonView::At(size_t index) const {
@@ -124,27 +122,38 @@ void JsonView::Elements(std::vector<JsonView>& out) const {
   }
 }
 
-bool JsonView::Find(std::string_view key, JsonView& out) const {
-  if (!IsObject()) return false;
+void JsonView::Members(std::vector<JsonMember>& out) const {
+  out.clear();
+  if (!IsObject()) return;
   if (!isDom_) {
-    const auto it = json_->find(key);
-    if (it == json_->end()) return false;
-    out = JsonView(*it);
-    return true;
+    for (auto it = json_->begin(); it != json_->end(); ++it) out.push_back({it.key(), JsonView(it.value())});
+    return;
   }
-  bool found = false;
-  for (const auto field : DomObject()) {
-    if (field.key == key) {
-      out = JsonView(field.value);
-      found = true;  // read on: the last of a name counts
-    }
+  const simdjson::dom::object object = DomObject();
+  out.reserve(object.size());
+  // Into name order as they come, a name given twice after its first: an
+  // object holds a few members, often in order already.
+  for (const auto field : object) {
+    out.push_back({field.key, JsonView(field.value)});
+    for (size_t i = out.size() - 1; i > 0 && field.key < out[i - 1].key; --i) std::swap(out[i], out[i - 1]);
   }
-  return found;
+  // Of a name given twice the later stays, as nlohmann keeps it.
+  auto kept = out.begin();
+  for (auto it = out.begin(); it != out.end(); ++it) {
+    if (std::next(it) != out.end() && std::next(it)->key == it->key) continue;
+    *kept++ = *it;
+  }
+  out.erase(kept, out.end());
 }
 
-void JsonView::SortUnique(std::vector<std::string_view>& keys) {
-  std::sort(keys.begin(), keys.end());
-  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+JsonMember* TakeMember(std::vector<JsonMember>& members, std::string_view key) {
+  for (JsonMember& m : members) {
+    if (m.key == key) {
+      m.read = true;
+      return &m;
+    }
+  }
+  return nullptr;
 }
 
 json JsonView::ToJson() const {
@@ -228,8 +237,15 @@ bool ParseColor(JsonView v, Color& out) {
 JsonFieldReader::JsonFieldReader(JsonView object, std::string where, std::vector<std::string>* errors,
                                  std::vector<PendingRef>* refs)
     : where_(std::move(where)), errors_(errors), refs_(refs) {
-  stack_.push_back({object, {}, nullptr, kNoIndex, {}});
+  stack_.push_back({object});
   if (!object.IsObject()) Error("expected an object of fields");
+}
+
+JsonFieldReader::JsonFieldReader(JsonView object, std::vector<JsonMember> members, std::string where,
+                                 std::vector<std::string>* errors, std::vector<PendingRef>* refs)
+    : JsonFieldReader(object, std::move(where), errors, refs) {
+  stack_.front().members = std::move(members);
+  stack_.front().membersFetched = true;
 }
 
 void JsonFieldReader::Finish() {
@@ -253,22 +269,25 @@ void JsonFieldReader::Error(const std::string& what) {
   if (errors_) errors_->push_back(Where() + ": " + what);
 }
 
-void JsonFieldReader::CheckUnused(const Level& level) {
-  const auto known = [&](std::string_view key) {
-    // "//" members are comments in scene files.
-    return key.starts_with("//") || std::find(level.used.begin(), level.used.end(), key) != level.used.end();
-  };
-  for (const std::string_view key : level.node.KeysNotKept(known))
-    if (errors_) errors_->push_back(Where() + ": unknown field '" + std::string(key) + "'");
+std::vector<JsonMember>& JsonFieldReader::MembersOf(Level& level) {
+  if (!level.membersFetched) {
+    level.node.Members(level.members);
+    level.membersFetched = true;
+  }
+  return level.members;
+}
+
+void JsonFieldReader::CheckUnused(Level& level) {
+  for (const JsonMember& m : MembersOf(level)) {
+    if (m.read || m.key.starts_with("//")) continue;  // comments in scene files
+    if (errors_) errors_->push_back(Where() + ": unknown field '" + std::string(m.key) + "'");
+  }
 }
 
 bool JsonFieldReader::EnterMember(const char* name) {
-  Level& top = stack_.back();
-  JsonView member;
-  if (!top.node.Find(name, member)) return false;
-  top.used.emplace_back(name);
-  if (member.IsNull()) return false;
-  stack_.push_back({member, {}, name, kNoIndex, {}});
+  const JsonMember* member = TakeMember(MembersOf(stack_.back()), name);
+  if (!member || member->value.IsNull()) return false;
+  stack_.push_back({member->value, name});
   return true;
 }
 
@@ -286,7 +305,7 @@ size_t JsonFieldReader::EnterArray(size_t) {
 
 void JsonFieldReader::EnterElement(size_t index) {
   const JsonView element = stack_.back().elements[index];
-  stack_.push_back({element, {}, nullptr, index, {}});
+  stack_.push_back({element, nullptr, index});
 }
 
 void JsonFieldReader::LeaveElement() { stack_.pop_back(); }
@@ -299,7 +318,7 @@ bool JsonFieldReader::EnterRecord() {
   }
   // The record's own level tracks which of its members were read.
   const JsonView node = stack_.back().node;
-  stack_.push_back({node, {}, nullptr, kNoIndex, {}});
+  stack_.push_back({node});
   return true;
 }
 

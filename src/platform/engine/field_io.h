@@ -46,50 +46,35 @@ class JsonView {
   std::int64_t AsInteger() const;    // of either integer kind
   double AsReal() const;             // of any number
 
-  // Elements of an array, members of an object; 0 for anything else.
+  // Elements of an array; 0 for anything else.
   size_t size() const;
   // The element at index of an array (small arrays: a simdjson array walks to it).
   JsonView At(size_t index) const;
   // Every element of an array, in order.
   void Elements(std::vector<JsonView>& out) const;
-  // The member named key of an object; false when there is none.
-  bool Find(std::string_view key, JsonView& out) const;
-  bool Contains(std::string_view key) const {
-    JsonView unused;
-    return Find(key, unused);
-  }
-  // The names of an object's members that keep says no to, in name order, each once.
-  template <typename Keep>
-  std::vector<std::string_view> KeysNotKept(Keep keep) const {
-    std::vector<std::string_view> out;
-    ForEachKey([&](std::string_view key) {
-      if (!keep(key)) out.push_back(key);
-    });
-    SortUnique(out);
-    return out;
-  }
+  // Every member of an object, in name order, each name once.
+  void Members(std::vector<struct JsonMember>& out) const;
 
   nlohmann::json ToJson() const;
 
  private:
-  template <typename F>
-  void ForEachKey(F f) const {
-    if (!IsObject()) return;
-    if (isDom_) {
-      for (const auto field : DomObject()) f(field.key);
-    } else {
-      for (auto it = json_->begin(); it != json_->end(); ++it) f(std::string_view(it.key()));
-    }
-  }
   // Copies: a simdjson result holds its value only while it lives.
   simdjson::dom::array DomArray() const { return dom_.get_array().value_unsafe(); }
   simdjson::dom::object DomObject() const { return dom_.get_object().value_unsafe(); }
-  static void SortUnique(std::vector<std::string_view>& keys);
 
   const nlohmann::json* json_ = nullptr;
   simdjson::dom::element dom_;
   bool isDom_ = false;
 };
+
+struct JsonMember {
+  std::string_view key;
+  JsonView value;
+  bool read = false;  // asked for by name, so not unknown
+};
+
+// The member named key, marked as read; null when there is none.
+JsonMember* TakeMember(std::vector<JsonMember>& members, std::string_view key);
 
 // A reference met while reading, bound once the whole tree exists.
 struct PendingRef {
@@ -103,8 +88,11 @@ class JsonFieldReader final : public Reflector {
   // errors collects every problem; refs collects references to bind later.
   JsonFieldReader(JsonView object, std::string where, std::vector<std::string>* errors,
                   std::vector<PendingRef>* refs);
+  // With the object's members fetched already, some of them marked read by the caller.
+  JsonFieldReader(JsonView object, std::vector<JsonMember> members, std::string where,
+                  std::vector<std::string>* errors, std::vector<PendingRef>* refs);
   // Counts a member of the top object as read: the caller consumed it.
-  void Consumed(const char* name) { stack_.front().used.emplace_back(name); }
+  void Consumed(const char* name) { TakeMember(MembersOf(stack_.front()), name); }
   // Reports members of the top object that no field consumed.
   void Finish();
 
@@ -136,15 +124,18 @@ class JsonFieldReader final : public Reflector {
   // stay valid; a level's label is spelled out only for a message.
   struct Level {
     JsonView node;
-    std::vector<std::string_view> used;
     const char* member = nullptr;  // ".member"
     size_t index = kNoIndex;       // "[index]"
-    std::vector<JsonView> elements;  // of an array being read, fetched once
+    // Fetched at the first use, as most levels are leaf values.
+    bool membersFetched = false;
+    std::vector<JsonMember> members = {};  // of an object, each marked once read
+    std::vector<JsonView> elements = {};   // of an array being read
   };
+  static std::vector<JsonMember>& MembersOf(Level& level);
   const JsonView& Current() const { return stack_.back().node; }
   void Error(const std::string& what);
   std::string Where() const;
-  void CheckUnused(const Level& level);
+  void CheckUnused(Level& level);
 
   std::vector<Level> stack_;
   std::string where_;

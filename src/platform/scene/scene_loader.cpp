@@ -151,27 +151,30 @@ const std::vector<std::string_view> kObjectKeys = {"name", "active", "layer", "t
 
 engine::GameObject* SceneLoader::BuildObject(engine::Scene& scene, engine::JsonView spec, engine::GameObject* parent,
                                              const std::string& file, std::vector<std::string>& errors,
-                                             const std::string* givenName) {
+                                             const std::string* givenName, const std::string* parentPath) {
   if (!spec.IsObject()) {
     errors.push_back(file + ": an object must be a JSON object");
     return nullptr;
   }
-  engine::JsonView named;
-  const bool hasName = spec.Find("name", named);
-  const bool nameIsText = givenName || !hasName || named.IsText();
-  const std::string name = givenName               ? *givenName
-                           : hasName && named.IsText() ? std::string(named.AsText())
-                                                       : "GameObject";
+  std::vector<engine::JsonMember> members;
+  spec.Members(members);
+  const auto take = [&](std::string_view key) { return engine::TakeMember(members, key); };
+  const engine::JsonMember* named = take("name");
+  const bool nameIsText = givenName || !named || named->value.IsText();
+  const std::string name = givenName                  ? *givenName
+                           : named && named->value.IsText() ? std::string(named->value.AsText())
+                                                            : "GameObject";
   engine::GameObject* go = scene.CreateObject(name, parent);
-  const std::string where = file + ": " + go->Path();
+  // The parent's path is known here already; the object's own walk would repeat it.
+  const std::string path = parentPath ? *parentPath + "/" + name : go->Path();
+  const std::string where = file + ": " + path;
   if (!nameIsText) errors.push_back(where + ": name must be a text");
-  const auto objectKey = [](std::string_view key) {
-    return key.starts_with("//") || std::find(kObjectKeys.begin(), kObjectKeys.end(), key) != kObjectKeys.end();
-  };
-  for (const std::string_view key : spec.KeysNotKept(objectKey))
-    errors.push_back(where + ": unknown object key '" + std::string(key) + "'");
-  if (engine::JsonView layer; spec.Find("layer", layer)) {
+  for (const engine::JsonMember& m : members)
+    if (std::find(kObjectKeys.begin(), kObjectKeys.end(), m.key) == kObjectKeys.end() && !m.key.starts_with("//"))
+      errors.push_back(where + ": unknown object key '" + std::string(m.key) + "'");
+  if (const engine::JsonMember* m = take("layer")) {
     // Compared as the parsed 64-bit value, so a huge number cannot wrap into range.
+    const engine::JsonView& layer = m->value;
     const bool inRange = layer.kind() == engine::JsonView::Kind::Unsigned
                              ? layer.AsUnsigned() < 32
                              : layer.IsInteger() && layer.AsInteger() >= 0 && layer.AsInteger() < 32;
@@ -180,9 +183,9 @@ engine::GameObject* SceneLoader::BuildObject(engine::Scene& scene, engine::JsonV
     else
       errors.push_back(where + ": layer must be an integer 0 to 31");
   }
-  if (engine::JsonView tag; spec.Find("tag", tag)) {
-    if (tag.IsText())
-      go->tag = tag.AsText();
+  if (const engine::JsonMember* tag = take("tag")) {
+    if (tag->value.IsText())
+      go->tag = tag->value.AsText();
     else
       errors.push_back(where + ": tag must be a text");
   }
@@ -194,48 +197,49 @@ engine::GameObject* SceneLoader::BuildObject(engine::Scene& scene, engine::JsonV
     reader.Finish();
     if (rect) go->transform().isRect = true;
   };
-  if (engine::JsonView transform; spec.Find("transform", transform)) readTransform(transform, false);
-  if (engine::JsonView rect; spec.Find("rect", rect)) readTransform(rect, true);
+  if (const engine::JsonMember* transform = take("transform")) readTransform(transform->value, false);
+  if (const engine::JsonMember* rect = take("rect")) readTransform(rect->value, true);
 
   std::vector<engine::JsonView> items;
-  if (engine::JsonView comps; spec.Find("components", comps)) {
-    if (!comps.IsArray()) errors.push_back(where + ": components must be an array");
-    comps.Elements(items);
+  if (const engine::JsonMember* comps = take("components")) {
+    if (!comps->value.IsArray()) errors.push_back(where + ": components must be an array");
+    comps->value.Elements(items);
+    std::vector<engine::JsonMember> fields;
     for (const engine::JsonView& c : items) {
-      engine::JsonView typeName;
-      if (!c.Find("type", typeName) || !typeName.IsText()) {
+      c.Members(fields);
+      const engine::JsonMember* typeName = engine::TakeMember(fields, "type");
+      if (!typeName || !typeName->value.IsText()) {
         errors.push_back(where + ": a component needs a \"type\"");
         continue;
       }
-      const std::string type(typeName.AsText());
+      const std::string type(typeName->value.AsText());
       engine::Component* comp = go->AddComponentByName(type);
       if (!comp) {
         errors.push_back(where + ": unknown component type '" + type + "'");
         continue;
       }
-      if (engine::JsonView enabled; c.Find("enabled", enabled)) {
-        if (enabled.IsBool())
-          comp->SetEnabled(enabled.AsBool());
+      if (const engine::JsonMember* enabled = engine::TakeMember(fields, "enabled")) {
+        if (enabled->value.IsBool())
+          comp->SetEnabled(enabled->value.AsBool());
         else
           errors.push_back(where + " [" + type + "]: enabled must be true or false");
       }
       std::vector<engine::PendingRef> refs;
-      engine::JsonFieldReader reader(c, where + " [" + type + "]", &errors, &refs);
-      reader.Consumed("type");
-      reader.Consumed("enabled");
+      // "type" and "enabled" are marked read already.
+      engine::JsonFieldReader reader(c, std::move(fields), where + " [" + type + "]", &errors, &refs);
       comp->Reflect(reader);
       reader.Finish();
       for (auto& r : refs) pending_.push_back({std::move(r), go});
     }
   }
-  if (engine::JsonView kids; spec.Find("children", kids)) {
-    if (!kids.IsArray()) errors.push_back(where + ": children must be an array");
-    kids.Elements(items);
-    for (const engine::JsonView& k : items) BuildObject(scene, k, go, file, errors);
+  if (const engine::JsonMember* kids = take("children")) {
+    if (!kids->value.IsArray()) errors.push_back(where + ": children must be an array");
+    kids->value.Elements(items);
+    for (const engine::JsonView& k : items) BuildObject(scene, k, go, file, errors, nullptr, &path);
   }
-  if (engine::JsonView active; spec.Find("active", active)) {
-    if (active.IsBool())
-      go->SetActive(active.AsBool());
+  if (const engine::JsonMember* active = take("active")) {
+    if (active->value.IsBool())
+      go->SetActive(active->value.AsBool());
     else
       errors.push_back(where + ": active must be true or false");
   }
@@ -281,31 +285,31 @@ bool SceneLoader::Load(engine::Scene& scene, const Documents& prefabs, const Doc
   // A prefab is named after its file, whatever its "name" says.
   for (auto& [name, doc] : prefabs) BuildObject(scene, doc, scene.PrefabRoot(), "prefab " + name, errors, &name);
   std::vector<engine::JsonView> objects;
+  std::vector<engine::JsonMember> members;
   for (auto& [file, doc] : files) {
-    engine::JsonView list;
-    if (!doc.Find("objects", list) || !list.IsArray()) {
+    doc.Members(members);
+    const engine::JsonMember* list = engine::TakeMember(members, "objects");
+    if (!list || !list->value.IsArray()) {
       errors.push_back(file + ": a scene file needs an \"objects\" array");
       continue;
     }
-    const auto fileKey = [](std::string_view key) {
-      return key == "objects" || key == "parent" || key.starts_with("//");
-    };
-    for (const std::string_view key : doc.KeysNotKept(fileKey))
-      errors.push_back(file + ": unknown key '" + std::string(key) + "'");
+    for (const engine::JsonMember& m : members)
+      if (m.key != "objects" && m.key != "parent" && !m.key.starts_with("//"))
+        errors.push_back(file + ": unknown key '" + std::string(m.key) + "'");
     engine::GameObject* parent = nullptr;
-    if (engine::JsonView parentPath; doc.Find("parent", parentPath)) {
-      if (!parentPath.IsText()) {
+    if (const engine::JsonMember* parentPath = engine::TakeMember(members, "parent")) {
+      if (!parentPath->value.IsText()) {
         errors.push_back(file + ": parent must be a path text");
         continue;
       }
-      const std::string path(parentPath.AsText());
+      const std::string path(parentPath->value.AsText());
       parent = scene.FindByPath(path);
       if (!parent) {
         errors.push_back(file + ": parent '" + path + "' does not exist (files load in name order)");
         continue;
       }
     }
-    list.Elements(objects);
+    list->value.Elements(objects);
     for (const engine::JsonView& spec : objects) BuildObject(scene, spec, parent, file, errors);
   }
   BindAll(scene, errors);

@@ -52,10 +52,11 @@ class SceneLoader {
   };
   using Documents = std::vector<std::pair<std::string, engine::JsonView>>;
   bool Load(engine::Scene& scene, const Documents& prefabs, const Documents& files, std::vector<std::string>& errors);
-  // givenName, when set, names the object instead of its "name".
+  // givenName, when set, names the object instead of its "name"; parentPath,
+  // when set, is the path of parent.
   engine::GameObject* BuildObject(engine::Scene& scene, engine::JsonView spec, engine::GameObject* parent,
                                   const std::string& file, std::vector<std::string>& errors,
-                                  const std::string* givenName = nullptr);
+                                  const std::string* givenName = nullptr, const std::string* parentPath = nullptr);
   void BindAll(engine::Scene& scene, std::vector<std::string>& errors);
 
   std::vector<Pending> pending_;
