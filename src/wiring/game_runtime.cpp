@@ -14,6 +14,7 @@
 #include "platform/ui/event.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/input_router.h"
+#include "platform/util/json_read.h"
 #include "platform/util/log.h"
 #include "wiring/game_components.h"
 
@@ -49,8 +50,7 @@ bool ReadAsset(const std::string& assetDir, const char* name, bool optional, nlo
   }
   std::stringstream ss;
   ss << in.rdbuf();
-  doc = nlohmann::json::parse(ss.str(), nullptr, false, true);
-  if (doc.is_discarded()) {
+  if (!util::ParseAllowingComments(ss.str(), doc)) {
     errors.push_back(path.string() + ": not valid JSON");
     return false;
   }

@@ -99,17 +99,16 @@ double JsonView::AsReal() const {
   }
 }
 
-size_t JsonView::size() const {
+size_t JsonView::Prefix(JsonView* out, size_t max) const {
   if (!IsArray()) return 0;
-  return isDom_ ? DomArray().size() : json_->size();
-}
-
-JsonView JsonView::At(size_t index) const {
-  if (!isDom_) return JsonView((*json_)[index]);
+  if (!isDom_) {
+    for (size_t i = 0; i < max && i < json_->size(); ++i) out[i] = JsonView((*json_)[i]);
+    return json_->size();
+  }
+  const simdjson::dom::array array = DomArray();
   size_t i = 0;
-  for (const simdjson::dom::element e : DomArray())
-    if (i++ == index) return JsonView(e);
-  return {};
+  for (auto it = array.begin(); i < max && it != array.end(); ++it) out[i++] = JsonView(*it);
+  return array.size();
 }
 
 void JsonView::Elements(std::vector<JsonView>& out) const {
@@ -202,10 +201,11 @@ bool AsInt(const JsonView& v, int& out) {
 }  // namespace
 
 bool ParseColor(JsonView v, Color& out) {
-  if (v.IsArray() && (v.size() == 3 || v.size() == 4)) {
+  JsonView e[4];
+  if (const size_t n = v.Prefix(e, 4); n == 3 || n == 4) {
     float c[4] = {0, 0, 0, 1};
-    for (size_t i = 0; i < v.size(); ++i)
-      if (!AsFloat(v.At(i), c[i])) return false;
+    for (size_t i = 0; i < n; ++i)
+      if (!AsFloat(e[i], c[i])) return false;
     out = {c[0], c[1], c[2], c[3]};
     return true;
   }
@@ -237,6 +237,7 @@ bool ParseColor(JsonView v, Color& out) {
 JsonFieldReader::JsonFieldReader(JsonView object, std::string where, std::vector<std::string>* errors,
                                  std::vector<PendingRef>* refs)
     : where_(std::move(where)), errors_(errors), refs_(refs) {
+  stack_.reserve(8);  // records and lists seldom nest deeper
   stack_.push_back({object});
   if (!object.IsObject()) Error("expected an object of fields");
 }
@@ -373,19 +374,19 @@ void JsonFieldReader::Value(std::string& v) {
 }
 
 void JsonFieldReader::Value(Vec2& v) {
-  const JsonView& j = Current();
+  JsonView e[2];
   Vec2 read;
-  if (j.IsArray() && j.size() == 2 && AsFloat(j.At(0), read.x) && AsFloat(j.At(1), read.y))
+  if (Current().Prefix(e, 2) == 2 && AsFloat(e[0], read.x) && AsFloat(e[1], read.y))
     v = read;
   else
     Error("expected [x, y]");
 }
 
 void JsonFieldReader::Value(Vec3& v) {
-  const JsonView& j = Current();
+  JsonView e[3];
   Vec3 read{0, 0, 0};
-  const size_t n = j.IsArray() ? j.size() : 0;
-  if ((n == 2 || n == 3) && AsFloat(j.At(0), read.x) && AsFloat(j.At(1), read.y) && (n == 2 || AsFloat(j.At(2), read.z)))
+  const size_t n = Current().Prefix(e, 3);
+  if ((n == 2 || n == 3) && AsFloat(e[0], read.x) && AsFloat(e[1], read.y) && (n == 2 || AsFloat(e[2], read.z)))
     v = read;
   else
     Error("expected [x, y, z]");

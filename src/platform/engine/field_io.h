@@ -46,10 +46,9 @@ class JsonView {
   std::int64_t AsInteger() const;    // of either integer kind
   double AsReal() const;             // of any number
 
-  // Elements of an array; 0 for anything else.
-  size_t size() const;
-  // The element at index of an array (small arrays: a simdjson array walks to it).
-  JsonView At(size_t index) const;
+  // The first elements of an array, up to max of them, in one walk (a
+  // simdjson array has no index); returns how many it has, 0 for anything else.
+  size_t Prefix(JsonView* out, size_t max) const;
   // Every element of an array, in order.
   void Elements(std::vector<JsonView>& out) const;
   // Every member of an object, in name order, each name once.

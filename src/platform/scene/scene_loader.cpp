@@ -79,7 +79,9 @@ struct Parsed {
   engine::JsonView Root() const { return fast ? engine::JsonView(dom.root()) : engine::JsonView(slow); }
 };
 
-void ReadFile(const fs::path& p, simdjson::dom::parser& parser, Parsed& out) {
+// text is the thread's buffer, kept from file to file: its pages are
+// touched once, not once a file.
+void ReadFile(const fs::path& p, simdjson::dom::parser& parser, simdjson::padded_string& text, Parsed& out) {
   std::ifstream in(p, std::ios::binary);
   if (!in) {
     out.errors.push_back(p.string() + ": cannot be read");
@@ -90,7 +92,7 @@ void ReadFile(const fs::path& p, simdjson::dom::parser& parser, Parsed& out) {
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
   in.seekg(0, std::ios::beg);
-  simdjson::padded_string text(size > 0 ? static_cast<size_t>(size) : 0);
+  if (size > 0 && static_cast<size_t>(size) > text.size()) text = simdjson::padded_string(static_cast<size_t>(size));
   size_t length = 0;
   if (size > 0) {
     in.read(text.data(), size);
@@ -125,8 +127,9 @@ std::vector<Parsed> ParseAll(const std::vector<const fs::path*>& paths) {
   auto work = [&] {
     // A parser's buffers serve each file in turn; every document keeps its own.
     simdjson::dom::parser parser;
+    simdjson::padded_string text;
     for (size_t k; (k = next.fetch_add(1)) < bySize.size();)
-      ReadFile(*paths[bySize[k].second], parser, parsed[bySize[k].second]);
+      ReadFile(*paths[bySize[k].second], parser, text, parsed[bySize[k].second]);
   };
   constexpr unsigned kMaxThreads = 4;
   const size_t helpers =
