@@ -223,6 +223,31 @@ TEST_F(SceneLoaderTest, AFailingValidatorFailsTheLoad) {
   EXPECT_EQ(errors, std::vector<std::string>{"jack lists"});
 }
 
+// Validators run side by side; what they find still comes out after the
+// loader's own messages, in the order they were added, however long each takes.
+TEST_F(SceneLoaderTest, ValidatorsReportInTheOrderTheyWereAdded) {
+  json objects = json::array();
+  for (int i = 0; i < 300; ++i) objects.push_back({{"name", "Cell" + std::to_string(i)}});
+  objects.push_back({{"name", "Odd"}, {"flavour", 1}});
+  // The first walks the whole scene again and again, so it ends last.
+  loader.AddValidator([](engine::Scene& s, std::vector<std::string>& out) {
+    int found = 0;
+    for (int round = 0; round < 20; ++round)
+      for (int i = 0; i < 300; ++i) found += s.FindByPath("/Cell" + std::to_string(i)) != nullptr;
+    out.push_back("slow saw " + std::to_string(found));
+  });
+  loader.AddValidator([](engine::Scene&, std::vector<std::string>& out) { out.push_back("quick"); });
+  loader.AddValidator([](engine::Scene& s, std::vector<std::string>& out) {
+    out.push_back("two lines, one");
+    out.push_back(s.FindByPath("/Odd") ? "two lines, two" : "no odd one");
+  });
+  std::vector<std::string> errors;
+  EXPECT_FALSE(Load({{"objects", objects}}, errors));
+  const std::vector<std::string> expected = {"main.json: /Odd: unknown object key 'flavour'", "slow saw 6000", "quick",
+                                             "two lines, one", "two lines, two"};
+  EXPECT_EQ(errors, expected);
+}
+
 // Files are read side by side; what they hold and what is wrong with them
 // still comes out in name order, prefabs first.
 TEST_F(SceneLoaderTest, ADirectoryLoadsInNameOrderAndReportsEveryBadFileInThatOrder) {

@@ -272,6 +272,23 @@ void SceneLoader::BindAll(engine::Scene& scene, std::vector<std::string>& errors
   pending_.clear();
 }
 
+void SceneLoader::Validate(engine::Scene& scene, std::vector<std::string>& errors) {
+  // Each check walks the whole tree, and they are independent: one thread each.
+  std::vector<std::vector<std::string>> found(validators_.size());
+  {
+    std::vector<std::jthread> threads;
+    for (size_t i = 1; i < validators_.size(); ++i) {
+      try {
+        threads.emplace_back([&, i] { validators_[i](scene, found[i]); });
+      } catch (const std::system_error&) {
+        validators_[i](scene, found[i]);  // no thread to spare: here, then
+      }
+    }
+    if (!validators_.empty()) validators_[0](scene, found[0]);
+  }
+  for (auto& list : found) errors.insert(errors.end(), list.begin(), list.end());
+}
+
 bool SceneLoader::LoadDocuments(engine::Scene& scene, const std::vector<std::pair<std::string, json>>& prefabs,
                                 const std::vector<std::pair<std::string, json>>& files,
                                 std::vector<std::string>& errors) {
@@ -316,7 +333,7 @@ bool SceneLoader::Load(engine::Scene& scene, const Documents& prefabs, const Doc
     for (const engine::JsonView& spec : objects) BuildObject(scene, spec, parent, file, errors);
   }
   BindAll(scene, errors);
-  for (auto& v : validators_) v(scene, errors);
+  Validate(scene, errors);
   scene.EndBatch();
   return errors.size() == before;
 }

@@ -34,6 +34,8 @@ using Validator = std::function<void(engine::Scene&, std::vector<std::string>& e
 class SceneLoader {
  public:
   // Checks run after binding, before Awake (the game adds its own rules).
+  // They run side by side, so each may only read the scene; each adds to a
+  // list of its own, and the lists come out in the order they were added.
   void AddValidator(Validator v) { validators_.push_back(std::move(v)); }
 
   // Loads into scene. On failure the scene holds what could be built and
@@ -58,6 +60,7 @@ class SceneLoader {
                                   const std::string& file, std::vector<std::string>& errors,
                                   const std::string* givenName = nullptr, const std::string* parentPath = nullptr);
   void BindAll(engine::Scene& scene, std::vector<std::string>& errors);
+  void Validate(engine::Scene& scene, std::vector<std::string>& errors);
 
   std::vector<Pending> pending_;
   std::vector<Validator> validators_;
