@@ -130,29 +130,27 @@ void JsonView::Members(std::vector<JsonMember>& out) const {
   }
   const simdjson::dom::object object = DomObject();
   out.reserve(object.size());
-  // Into name order as they come, a name given twice after its first: an
-  // object holds a few members, often in order already.
-  for (const auto field : object) {
-    out.push_back({field.key, JsonView(field.value)});
-    for (size_t i = out.size() - 1; i > 0 && field.key < out[i - 1].key; --i) std::swap(out[i], out[i - 1]);
-  }
-  // Of a name given twice the later stays, as nlohmann keeps it.
-  auto kept = out.begin();
-  for (auto it = out.begin(); it != out.end(); ++it) {
-    if (std::next(it) != out.end() && std::next(it)->key == it->key) continue;
-    *kept++ = *it;
-  }
-  out.erase(kept, out.end());
+  for (const auto field : object) out.push_back({field.key, JsonView(field.value)});
 }
 
 JsonMember* TakeMember(std::vector<JsonMember>& members, std::string_view key) {
+  JsonMember* found = nullptr;
   for (JsonMember& m : members) {
-    if (m.key == key) {
+    if (m.key.size() == key.size() && m.key == key) {
       m.read = true;
-      return &m;
+      found = &m;
     }
   }
-  return nullptr;
+  return found;
+}
+
+std::vector<std::string_view> UnreadMembers(const std::vector<JsonMember>& members) {
+  std::vector<std::string_view> unread;
+  for (const JsonMember& m : members)
+    if (!m.read && !m.key.starts_with("//")) unread.push_back(m.key);
+  std::sort(unread.begin(), unread.end());
+  unread.erase(std::unique(unread.begin(), unread.end()), unread.end());
+  return unread;
 }
 
 json JsonView::ToJson() const {
@@ -279,10 +277,8 @@ std::vector<JsonMember>& JsonFieldReader::MembersOf(Level& level) {
 }
 
 void JsonFieldReader::CheckUnused(Level& level) {
-  for (const JsonMember& m : MembersOf(level)) {
-    if (m.read || m.key.starts_with("//")) continue;  // comments in scene files
-    if (errors_) errors_->push_back(Where() + ": unknown field '" + std::string(m.key) + "'");
-  }
+  for (const std::string_view key : UnreadMembers(MembersOf(level)))
+    if (errors_) errors_->push_back(Where() + ": unknown field '" + std::string(key) + "'");
 }
 
 bool JsonFieldReader::EnterMember(const char* name) {

@@ -51,7 +51,7 @@ class JsonView {
   size_t Prefix(JsonView* out, size_t max) const;
   // Every element of an array, in order.
   void Elements(std::vector<JsonView>& out) const;
-  // Every member of an object, in name order, each name once.
+  // Every member of an object as the text has them (a name may come twice).
   void Members(std::vector<struct JsonMember>& out) const;
 
   nlohmann::json ToJson() const;
@@ -72,8 +72,12 @@ struct JsonMember {
   bool read = false;  // asked for by name, so not unknown
 };
 
-// The member named key, marked as read; null when there is none.
+// The member named key, marked as read; null when there is none. Of a name
+// given twice the last counts, as in an nlohmann value.
 JsonMember* TakeMember(std::vector<JsonMember>& members, std::string_view key);
+// The names of members not read, in name order (as an nlohmann value lists
+// them), each once; "//" members are comments, never unknown.
+std::vector<std::string_view> UnreadMembers(const std::vector<JsonMember>& members);
 
 // A reference met while reading, bound once the whole tree exists.
 struct PendingRef {

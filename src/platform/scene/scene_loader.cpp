@@ -172,9 +172,9 @@ engine::GameObject* SceneLoader::BuildObject(engine::Scene& scene, engine::JsonV
   const std::string path = parentPath ? *parentPath + "/" + name : go->Path();
   const std::string where = file + ": " + path;
   if (!nameIsText) errors.push_back(where + ": name must be a text");
-  for (const engine::JsonMember& m : members)
-    if (std::find(kObjectKeys.begin(), kObjectKeys.end(), m.key) == kObjectKeys.end() && !m.key.starts_with("//"))
-      errors.push_back(where + ": unknown object key '" + std::string(m.key) + "'");
+  for (const std::string_view key : kObjectKeys) take(key);
+  for (const std::string_view key : engine::UnreadMembers(members))
+    errors.push_back(where + ": unknown object key '" + std::string(key) + "'");
   if (const engine::JsonMember* m = take("layer")) {
     // Compared as the parsed 64-bit value, so a huge number cannot wrap into range.
     const engine::JsonView& layer = m->value;
@@ -313,11 +313,11 @@ bool SceneLoader::Load(engine::Scene& scene, const Documents& prefabs, const Doc
       errors.push_back(file + ": a scene file needs an \"objects\" array");
       continue;
     }
-    for (const engine::JsonMember& m : members)
-      if (m.key != "objects" && m.key != "parent" && !m.key.starts_with("//"))
-        errors.push_back(file + ": unknown key '" + std::string(m.key) + "'");
+    const engine::JsonMember* parentPath = engine::TakeMember(members, "parent");
+    for (const std::string_view key : engine::UnreadMembers(members))
+      errors.push_back(file + ": unknown key '" + std::string(key) + "'");
     engine::GameObject* parent = nullptr;
-    if (const engine::JsonMember* parentPath = engine::TakeMember(members, "parent")) {
+    if (parentPath) {
       if (!parentPath->value.IsText()) {
         errors.push_back(file + ": parent must be a path text");
         continue;
