@@ -1,11 +1,9 @@
 #include "platform/scene/scene_loader.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <system_error>
 #include <thread>
 
@@ -67,86 +65,50 @@ engine::GameObject* ResolvePath(engine::Scene& scene, engine::GameObject* owner,
 
 namespace {
 
-// A scene file as parsed: straight from simdjson where it takes the text,
-// else (comments, a number past 64 bits) the nlohmann value.
-struct Parsed {
-  simdjson::dom::document dom;
-  json slow;
-  bool fast = false;
-  std::vector<std::string> errors;
-  bool ok = false;
-
-  engine::JsonView Root() const { return fast ? engine::JsonView(dom.root()) : engine::JsonView(slow); }
-};
-
-// text is the thread's buffer, kept from file to file: its pages are
-// touched once, not once a file.
-void ReadFile(const fs::path& p, simdjson::dom::parser& parser, simdjson::padded_string& text, Parsed& out) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) {
-    out.errors.push_back(p.string() + ": cannot be read");
-    return;
-  }
-  // Read whole into one buffer with simdjson's padding after it, so the
-  // parser reads the file where it lies.
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size > 0 && static_cast<size_t>(size) > text.size()) text = simdjson::padded_string(static_cast<size_t>(size));
-  size_t length = 0;
-  if (size > 0) {
-    in.read(text.data(), size);
-    length = static_cast<size_t>(in.gcount());
-  }
-  simdjson::dom::element root;
-  if (parser.parse_into_document(out.dom, reinterpret_cast<const uint8_t*>(text.data()), length, false).get(root) ==
-      simdjson::SUCCESS) {
-    out.fast = out.ok = true;
-    return;
-  }
-  if (!util::ParseAllowingComments(std::string_view(text.data(), length), out.slow)) {
-    out.errors.push_back(p.string() + ": not valid JSON");
-    return;
-  }
-  out.ok = true;
-}
-
-// Parsing is most of a load, and every file parses on its own: a few
-// threads share the files, the largest first. The results keep the order of
-// paths, so the documents and their messages come out as from one thread.
-std::vector<Parsed> ParseAll(const std::vector<const fs::path*>& paths) {
-  std::vector<Parsed> parsed(paths.size());
-  std::vector<std::pair<std::uintmax_t, size_t>> bySize;
-  for (size_t i = 0; i < paths.size(); ++i) {
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(*paths[i], ec);
-    bySize.emplace_back(ec ? 0 : size, i);
-  }
-  std::sort(bySize.begin(), bySize.end(), std::greater<>());
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    // A parser's buffers serve each file in turn; every document keeps its own.
-    simdjson::dom::parser parser;
-    simdjson::padded_string text;
-    for (size_t k; (k = next.fetch_add(1)) < bySize.size();)
-      ReadFile(*paths[bySize[k].second], parser, text, parsed[bySize[k].second]);
-  };
-  constexpr unsigned kMaxThreads = 4;
-  const size_t helpers =
-      std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), kMaxThreads, paths.size()});
-  {
-    std::vector<std::jthread> threads;
-    for (size_t t = 1; t < helpers; ++t) {
-      try {
-        threads.emplace_back(work);
-      } catch (const std::system_error&) {
-        break;  // fewer threads share the files
-      }
+// Reads scene files one after another into the same buffers: each file is
+// built from as soon as it is read, so the text, the parser's document and
+// their pages stay the same, warm, from file to file.
+class FileReader {
+ public:
+  // The file's value, straight from simdjson where it takes the text, else
+  // (comments, a number past 64 bits) as the nlohmann value; it lasts until
+  // the next Read. False, with the reason in errors, when there is none.
+  bool Read(const fs::path& p, engine::JsonView& root, std::vector<std::string>& errors) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) {
+      errors.push_back(p.string() + ": cannot be read");
+      return false;
     }
-    work();
+    // Read whole into one buffer with simdjson's padding after it, so the
+    // parser reads the file where it lies.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0 && static_cast<size_t>(size) > text_.size())
+      text_ = simdjson::padded_string(std::max(static_cast<size_t>(size), 2 * text_.size()));
+    size_t length = 0;
+    if (size > 0) {
+      in.read(text_.data(), size);
+      length = static_cast<size_t>(in.gcount());
+    }
+    simdjson::dom::element element;
+    if (parser_.parse(text_.data(), length, false).get(element) == simdjson::SUCCESS) {
+      root = engine::JsonView(element);
+      return true;
+    }
+    if (!util::ParseAllowingComments(std::string_view(text_.data(), length), slow_)) {
+      errors.push_back(p.string() + ": not valid JSON");
+      return false;
+    }
+    root = engine::JsonView(slow_);
+    return true;
   }
-  return parsed;
-}
+
+ private:
+  simdjson::dom::parser parser_;
+  simdjson::padded_string text_;
+  json slow_;
+};
 
 const std::vector<std::string_view> kObjectKeys = {"name", "active", "layer", "tag", "transform", "rect", "components", "children"};
 
@@ -302,40 +264,52 @@ bool SceneLoader::Load(engine::Scene& scene, const Documents& prefabs, const Doc
                        std::vector<std::string>& errors) {
   const size_t before = errors.size();
   scene.BeginBatch();
+  for (auto& [name, doc] : prefabs) BuildPrefab(scene, name, doc, errors);
+  for (auto& [file, doc] : files) BuildFile(scene, file, doc, errors);
+  Finish(scene, errors);
+  return errors.size() == before;
+}
+
+void SceneLoader::BuildPrefab(engine::Scene& scene, const std::string& name, engine::JsonView doc,
+                              std::vector<std::string>& errors) {
   // A prefab is named after its file, whatever its "name" says.
-  for (auto& [name, doc] : prefabs) BuildObject(scene, doc, scene.PrefabRoot(), "prefab " + name, errors, &name);
-  std::vector<engine::JsonView> objects;
+  BuildObject(scene, doc, scene.PrefabRoot(), "prefab " + name, errors, &name);
+}
+
+void SceneLoader::BuildFile(engine::Scene& scene, const std::string& file, engine::JsonView doc,
+                            std::vector<std::string>& errors) {
   std::vector<engine::JsonMember> members;
-  for (auto& [file, doc] : files) {
-    doc.Members(members);
-    const engine::JsonMember* list = engine::TakeMember(members, "objects");
-    if (!list || !list->value.IsArray()) {
-      errors.push_back(file + ": a scene file needs an \"objects\" array");
-      continue;
-    }
-    const engine::JsonMember* parentPath = engine::TakeMember(members, "parent");
-    for (const std::string_view key : engine::UnreadMembers(members))
-      errors.push_back(file + ": unknown key '" + std::string(key) + "'");
-    engine::GameObject* parent = nullptr;
-    if (parentPath) {
-      if (!parentPath->value.IsText()) {
-        errors.push_back(file + ": parent must be a path text");
-        continue;
-      }
-      const std::string path(parentPath->value.AsText());
-      parent = scene.FindByPath(path);
-      if (!parent) {
-        errors.push_back(file + ": parent '" + path + "' does not exist (files load in name order)");
-        continue;
-      }
-    }
-    list->value.Elements(objects);
-    for (const engine::JsonView& spec : objects) BuildObject(scene, spec, parent, file, errors);
+  doc.Members(members);
+  const engine::JsonMember* list = engine::TakeMember(members, "objects");
+  if (!list || !list->value.IsArray()) {
+    errors.push_back(file + ": a scene file needs an \"objects\" array");
+    return;
   }
+  const engine::JsonMember* parentPath = engine::TakeMember(members, "parent");
+  for (const std::string_view key : engine::UnreadMembers(members))
+    errors.push_back(file + ": unknown key '" + std::string(key) + "'");
+  engine::GameObject* parent = nullptr;
+  if (parentPath) {
+    if (!parentPath->value.IsText()) {
+      errors.push_back(file + ": parent must be a path text");
+      return;
+    }
+    const std::string path(parentPath->value.AsText());
+    parent = scene.FindByPath(path);
+    if (!parent) {
+      errors.push_back(file + ": parent '" + path + "' does not exist (files load in name order)");
+      return;
+    }
+  }
+  std::vector<engine::JsonView> objects;
+  list->value.Elements(objects);
+  for (const engine::JsonView& spec : objects) BuildObject(scene, spec, parent, file, errors);
+}
+
+void SceneLoader::Finish(engine::Scene& scene, std::vector<std::string>& errors) {
   BindAll(scene, errors);
   Validate(scene, errors);
   scene.EndBatch();
-  return errors.size() == before;
 }
 
 bool SceneLoader::LoadDirectory(engine::Scene& scene, const std::string& dir, std::vector<std::string>& errors) {
@@ -355,22 +329,25 @@ bool SceneLoader::LoadDirectory(engine::Scene& scene, const std::string& dir, st
   };
   const std::vector<fs::path> prefabPaths = listJson(fs::path(dir) / "prefabs");
   const std::vector<fs::path> filePaths = listJson(dir);
-  std::vector<const fs::path*> paths;
-  for (const auto* list : {&prefabPaths, &filePaths})
-    for (const fs::path& p : *list) paths.push_back(&p);
-  const std::vector<Parsed> parsed = ParseAll(paths);
-  Documents prefabs, files;
-  for (size_t i = 0; i < parsed.size(); ++i) {
-    errors.insert(errors.end(), parsed[i].errors.begin(), parsed[i].errors.end());
-    if (!parsed[i].ok) continue;
-    if (i < prefabPaths.size())
-      prefabs.emplace_back(paths[i]->stem().string(), parsed[i].Root());
-    else
-      files.emplace_back(paths[i]->filename().string(), parsed[i].Root());
+  // The files' own faults come first, in name order, then what building
+  // found: as when every file was read before the first was built from.
+  std::vector<std::string> built;
+  FileReader reader;
+  engine::JsonView doc;
+  size_t files = 0;
+  scene.BeginBatch();
+  for (const fs::path& p : prefabPaths)
+    if (reader.Read(p, doc, errors)) BuildPrefab(scene, p.stem().string(), doc, built);
+  for (const fs::path& p : filePaths) {
+    if (!reader.Read(p, doc, errors)) continue;
+    ++files;
+    BuildFile(scene, p.filename().string(), doc, built);
   }
-  if (files.empty()) errors.push_back(dir + ": no scene files");
+  if (files == 0) errors.push_back(dir + ": no scene files");
   const bool ok = errors.empty();
-  return Load(scene, prefabs, files, errors) && ok;
+  Finish(scene, built);
+  errors.insert(errors.end(), built.begin(), built.end());
+  return ok && built.empty();
 }
 
 }  // namespace scene

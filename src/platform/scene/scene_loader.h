@@ -54,6 +54,11 @@ class SceneLoader {
   };
   using Documents = std::vector<std::pair<std::string, engine::JsonView>>;
   bool Load(engine::Scene& scene, const Documents& prefabs, const Documents& files, std::vector<std::string>& errors);
+  // The steps of a load, inside the scene's batch.
+  void BuildPrefab(engine::Scene& scene, const std::string& name, engine::JsonView doc, std::vector<std::string>& errors);
+  void BuildFile(engine::Scene& scene, const std::string& file, engine::JsonView doc, std::vector<std::string>& errors);
+  // Binds the references, runs the validators and ends the batch.
+  void Finish(engine::Scene& scene, std::vector<std::string>& errors);
   // givenName, when set, names the object instead of its "name"; parentPath,
   // when set, is the path of parent.
   engine::GameObject* BuildObject(engine::Scene& scene, engine::JsonView spec, engine::GameObject* parent,
