@@ -27,6 +27,10 @@ std::string ShippedAssetDir() {
 
 namespace {
 
+// The scene ended for exit, held here so a leak checker counts it as
+// reachable, not lost; a plain pointer, so no destructor frees it after all.
+engine::Scene* endedForExit = nullptr;
+
 void RegisterAllOnce() {
   static bool done = false;
   if (done) return;
@@ -82,6 +86,12 @@ GameRuntime::~GameRuntime() {
   // The scene's components may still use the store while they are destroyed.
   scene_.reset();
   online::DetachReachability(reachability_.get());
+}
+
+void GameRuntime::EndForExit() {
+  if (!scene_) return;
+  scene_->EndAll();
+  endedForExit = scene_.release();
 }
 
 bool GameRuntime::Start(const RuntimeOptions& options, std::vector<std::string>& errors) {
