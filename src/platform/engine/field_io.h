@@ -1,12 +1,12 @@
 #pragma once
 // Reading and writing reflected fields as JSON: the scene loader reads scene
 // files with it, and Instantiate copies a prefab's fields through it.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 
@@ -20,9 +20,10 @@ class Scene;
 // One JSON value to read fields from: an nlohmann value, or an element of a
 // simdjson document, so a scene file reads straight from its parse with no
 // tree of nlohmann values built and freed. Either reads as the nlohmann
-// value of the same text would: a non-negative integer is unsigned, of a
-// member named twice the last counts, and members list in name order, once.
-// It refers to what it views; that must outlive it.
+// value of the same text would: a non-negative integer is unsigned, and
+// through TakeMember and UnreadMembers of a member named twice the last
+// counts and names list in name order, once. It refers to what it views;
+// that must outlive it.
 class JsonView {
  public:
   enum class Kind { Null, Bool, Unsigned, Integer, Real, Text, Array, Object };
@@ -94,8 +95,6 @@ class JsonFieldReader final : public Reflector {
   // With the object's members fetched already, some of them marked read by the caller.
   JsonFieldReader(JsonView object, std::vector<JsonMember> members, std::string where,
                   std::vector<std::string>* errors, std::vector<PendingRef>* refs);
-  // Counts a member of the top object as read: the caller consumed it.
-  void Consumed(const char* name) { TakeMember(MembersOf(stack_.front()), name); }
   // Reports members of the top object that no field consumed.
   void Finish();
 
