@@ -16,30 +16,30 @@ using nlohmann::json;
 
 // ---------------------------------------------------------------- view
 
-JsonView::Kind JsonView::kind() const {
-  if (isDom_) {
-    switch (dom_.type()) {
-      case simdjson::dom::element_type::OBJECT:
-        return Kind::Object;
-      case simdjson::dom::element_type::ARRAY:
-        return Kind::Array;
-      case simdjson::dom::element_type::INT64:
-        return dom_.get_int64().value_unsafe() >= 0 ? Kind::Unsigned : Kind::Integer;
-      case simdjson::dom::element_type::UINT64:
-        return Kind::Unsigned;
-      case simdjson::dom::element_type::DOUBLE:
-        return Kind::Real;
-      case simdjson::dom::element_type::STRING:
-        return Kind::Text;
-      case simdjson::dom::element_type::BOOL:
-        return Kind::Bool;
-      case simdjson::dom::element_type::NULL_VALUE:
-        return Kind::Null;
-    }
-    return Kind::Null;
+JsonView::Kind JsonView::KindOf(simdjson::dom::element dom) {
+  switch (dom.type()) {
+    case simdjson::dom::element_type::OBJECT:
+      return Kind::Object;
+    case simdjson::dom::element_type::ARRAY:
+      return Kind::Array;
+    case simdjson::dom::element_type::INT64:
+      return dom.get_int64().value_unsafe() >= 0 ? Kind::Unsigned : Kind::Integer;
+    case simdjson::dom::element_type::UINT64:
+      return Kind::Unsigned;
+    case simdjson::dom::element_type::DOUBLE:
+      return Kind::Real;
+    case simdjson::dom::element_type::STRING:
+      return Kind::Text;
+    case simdjson::dom::element_type::BOOL:
+      return Kind::Bool;
+    case simdjson::dom::element_type::NULL_VALUE:
+      return Kind::Null;
   }
-  if (!json_) return Kind::Null;
-  switch (json_->type()) {
+  return Kind::Null;
+}
+
+JsonView::Kind JsonView::KindOf(const json& value) {
+  switch (value.type()) {
     case json::value_t::object:
       return Kind::Object;
     case json::value_t::array:
@@ -136,7 +136,8 @@ void JsonView::Members(std::vector<JsonMember>& out) const {
 JsonMember* TakeMember(std::vector<JsonMember>& members, std::string_view key) {
   JsonMember* found = nullptr;
   for (JsonMember& m : members) {
-    if (m.key.size() == key.size() && m.key == key) {
+    // Length and first letter first: most members are not the one asked for.
+    if (m.key.size() == key.size() && (key.empty() || m.key[0] == key[0]) && m.key == key) {
       m.read = true;
       found = &m;
     }

@@ -29,10 +29,10 @@ class JsonView {
   enum class Kind { Null, Bool, Unsigned, Integer, Real, Text, Array, Object };
 
   JsonView() = default;  // null
-  JsonView(const nlohmann::json& value) : json_(&value) {}
-  JsonView(simdjson::dom::element element) : dom_(element), isDom_(true) {}
+  JsonView(const nlohmann::json& value) : json_(&value), kind_(KindOf(value)) {}
+  JsonView(simdjson::dom::element element) : dom_(element), isDom_(true), kind_(KindOf(element)) {}
 
-  Kind kind() const;
+  Kind kind() const { return kind_; }
   bool IsNull() const { return kind() == Kind::Null; }
   bool IsBool() const { return kind() == Kind::Bool; }
   bool IsText() const { return kind() == Kind::Text; }
@@ -62,9 +62,13 @@ class JsonView {
   simdjson::dom::array DomArray() const { return dom_.get_array().value_unsafe(); }
   simdjson::dom::object DomObject() const { return dom_.get_object().value_unsafe(); }
 
+  static Kind KindOf(const nlohmann::json& value);
+  static Kind KindOf(simdjson::dom::element element);
+
   const nlohmann::json* json_ = nullptr;
   simdjson::dom::element dom_;
   bool isDom_ = false;
+  Kind kind_ = Kind::Null;  // asked for again and again, so found once
 };
 
 struct JsonMember {
