@@ -281,5 +281,7 @@ int main(int argc, char** argv) {
   const int rc = o.headless ? RunHeadless(game, o) : RunWindow(game, o, *window, *renderer);
   render::RemoveSystemLinks();
   renderer.reset();
+  // The scene's objects need no freeing one by one on the way out.
+  game.EndForExit();
   return rc;
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/event.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/input_router.h"
+#include "platform/util/json_read.h"
 #include "platform/util/log.h"
 #include "wiring/game_components.h"
 
@@ -25,6 +26,10 @@ std::string ShippedAssetDir() {
 }
 
 namespace {
+
+// The scene ended for exit, held here so a leak checker counts it as
+// reachable, not lost; a plain pointer, so no destructor frees it after all.
+engine::Scene* endedForExit = nullptr;
 
 void RegisterAllOnce() {
   static bool done = false;
@@ -49,8 +54,7 @@ bool ReadAsset(const std::string& assetDir, const char* name, bool optional, nlo
   }
   std::stringstream ss;
   ss << in.rdbuf();
-  doc = nlohmann::json::parse(ss.str(), nullptr, false, true);
-  if (doc.is_discarded()) {
+  if (!util::ParseAllowingComments(ss.str(), doc)) {
     errors.push_back(path.string() + ": not valid JSON");
     return false;
   }
@@ -82,6 +86,12 @@ GameRuntime::~GameRuntime() {
   // The scene's components may still use the store while they are destroyed.
   scene_.reset();
   online::DetachReachability(reachability_.get());
+}
+
+void GameRuntime::EndForExit() {
+  if (!scene_) return;
+  scene_->EndAll();
+  endedForExit = scene_.release();
 }
 
 bool GameRuntime::Start(const RuntimeOptions& options, std::vector<std::string>& errors) {

@@ -52,6 +52,13 @@ class GameRuntime {
   // errors lists every problem, each a line for the user.
   bool Start(const RuntimeOptions& options, std::vector<std::string>& errors);
 
+  // For a process about to exit: the scene ends as its destructor ends it
+  // (every OnDisable and OnDestroy runs, so what they save is saved and what
+  // they close is closed), but its objects are left to the process's end
+  // instead of being freed one by one. Nothing may run the scene after it;
+  // the store and the transports still close when the runtime goes.
+  void EndForExit();
+
   // One frame of fixed or measured length.
   void Tick(float dt, const engine::InputEvents& input = {});
   // Runs frames of fixed length without input.

@@ -13,6 +13,8 @@
 #include "core/board/bord_card.h"
 #include "core/board/game_board.h"
 #include "core/feedback/notification_handler.h"
+#include "core/match/game_manager.h"
+#include "lobby/screens/ui_manager.h"
 #include "platform/storage/preference_store.h"
 #include "platform/ui/graphics.h"
 #include "wiring/game_runtime.h"
@@ -130,6 +132,49 @@ TEST(ShippedGame, APreferenceThatCannotBeSavedIsToldOnce) {
   storage::PreferenceStore reopened;
   ASSERT_TRUE(reopened.Open(dir.string()));
   EXPECT_EQ(reopened.GetInt("Coins"), 6) << "saved once the file takes it again";
+  reopened.Close();
+  std::filesystem::remove_all(dir);
+}
+
+// Saves in OnDestroy, as the game's own managers do, and counts its ends.
+class SavesAtTheEnd final : public engine::Component {
+ public:
+  static int destroyed;
+  const char* TypeName() const override { return "SavesAtTheEnd"; }
+  void OnDestroy() override {
+    ++destroyed;
+    scene().prefs().SetInt("SavedAtTheEnd", 7);
+  }
+};
+int SavesAtTheEnd::destroyed = 0;
+
+// The app ends its scene for exit without freeing it: every OnDestroy still
+// runs once, what it saves reaches the file, and the singletons let go.
+TEST(ShippedSceneExit, EndingForExitRunsEveryOnDestroyAndKeepsWhatTheySave) {
+  std::string dirText = (std::filesystem::temp_directory_path() / "chiprow-exit-XXXXXX").string();
+  ASSERT_NE(mkdtemp(dirText.data()), nullptr);
+  const std::filesystem::path dir = dirText;
+  SavesAtTheEnd::destroyed = 0;
+  {
+    wiring::GameRuntime game;
+    wiring::RuntimeOptions options;
+    options.dataDir = dir.string();
+    std::vector<std::string> errors;
+    ASSERT_TRUE(game.Start(options, errors)) << errors.front();
+    game.scene().CreateObject("Saver")->AddComponent<SavesAtTheEnd>();
+    game.Advance(0.1f);
+    ASSERT_NE(lobby::UiManager::instance, nullptr);
+    ASSERT_NE(core::GameManager::instance, nullptr);
+    ASSERT_EQ(SavesAtTheEnd::destroyed, 0);
+    game.EndForExit();
+    EXPECT_EQ(SavesAtTheEnd::destroyed, 1);
+    EXPECT_EQ(lobby::UiManager::instance, nullptr);
+    EXPECT_EQ(core::GameManager::instance, nullptr);
+  }
+  EXPECT_EQ(SavesAtTheEnd::destroyed, 1) << "ended once, not again when the runtime goes";
+  storage::PreferenceStore reopened;
+  ASSERT_TRUE(reopened.Open(dir.string()));
+  EXPECT_EQ(reopened.GetInt("SavedAtTheEnd"), 7);
   reopened.Close();
   std::filesystem::remove_all(dir);
 }

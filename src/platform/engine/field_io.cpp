@@ -7,59 +7,209 @@
 #include <unordered_map>
 
 #include "platform/engine/scene.h"
+#include "platform/util/json_read.h"
 #include "platform/util/log.h"
 
 namespace engine {
 
 using nlohmann::json;
 
+// ---------------------------------------------------------------- view
+
+JsonView::Kind JsonView::KindOf(simdjson::dom::element dom) {
+  switch (dom.type()) {
+    case simdjson::dom::element_type::OBJECT:
+      return Kind::Object;
+    case simdjson::dom::element_type::ARRAY:
+      return Kind::Array;
+    case simdjson::dom::element_type::INT64:
+      return dom.get_int64().value_unsafe() >= 0 ? Kind::Unsigned : Kind::Integer;
+    case simdjson::dom::element_type::UINT64:
+      return Kind::Unsigned;
+    case simdjson::dom::element_type::DOUBLE:
+      return Kind::Real;
+    case simdjson::dom::element_type::STRING:
+      return Kind::Text;
+    case simdjson::dom::element_type::BOOL:
+      return Kind::Bool;
+    case simdjson::dom::element_type::NULL_VALUE:
+      return Kind::Null;
+  }
+  return Kind::Null;
+}
+
+JsonView::Kind JsonView::KindOf(const json& value) {
+  switch (value.type()) {
+    case json::value_t::object:
+      return Kind::Object;
+    case json::value_t::array:
+      return Kind::Array;
+    case json::value_t::number_unsigned:
+      return Kind::Unsigned;
+    case json::value_t::number_integer:
+      return Kind::Integer;
+    case json::value_t::number_float:
+      return Kind::Real;
+    case json::value_t::string:
+      return Kind::Text;
+    case json::value_t::boolean:
+      return Kind::Bool;
+    default:
+      return Kind::Null;
+  }
+}
+
+bool JsonView::IsNumber() const {
+  const Kind k = kind();
+  return k == Kind::Unsigned || k == Kind::Integer || k == Kind::Real;
+}
+
+bool JsonView::IsInteger() const {
+  const Kind k = kind();
+  return k == Kind::Unsigned || k == Kind::Integer;
+}
+
+bool JsonView::AsBool() const { return isDom_ ? dom_.get_bool().value_unsafe() : json_->get<bool>(); }
+
+std::string_view JsonView::AsText() const {
+  return isDom_ ? dom_.get_string().value_unsafe() : std::string_view(json_->get_ref<const std::string&>());
+}
+
+std::uint64_t JsonView::AsUnsigned() const {
+  if (!isDom_) return json_->get<std::uint64_t>();
+  return dom_.type() == simdjson::dom::element_type::UINT64 ? dom_.get_uint64().value_unsafe()
+                                                            : static_cast<std::uint64_t>(dom_.get_int64().value_unsafe());
+}
+
+std::int64_t JsonView::AsInteger() const {
+  if (!isDom_) return json_->get<std::int64_t>();
+  return dom_.type() == simdjson::dom::element_type::UINT64 ? static_cast<std::int64_t>(dom_.get_uint64().value_unsafe())
+                                                            : dom_.get_int64().value_unsafe();
+}
+
+double JsonView::AsReal() const {
+  if (!isDom_) return json_->get<double>();
+  switch (dom_.type()) {
+    case simdjson::dom::element_type::INT64:
+      return static_cast<double>(dom_.get_int64().value_unsafe());
+    case simdjson::dom::element_type::UINT64:
+      return static_cast<double>(dom_.get_uint64().value_unsafe());
+    default:
+      return dom_.get_double().value_unsafe();
+  }
+}
+
+size_t JsonView::Prefix(JsonView* out, size_t max) const {
+  if (!IsArray()) return 0;
+  if (!isDom_) {
+    for (size_t i = 0; i < max && i < json_->size(); ++i) out[i] = JsonView((*json_)[i]);
+    return json_->size();
+  }
+  const simdjson::dom::array array = DomArray();
+  size_t i = 0;
+  for (auto it = array.begin(); i < max && it != array.end(); ++it) out[i++] = JsonView(*it);
+  return array.size();
+}
+
+void JsonView::Elements(std::vector<JsonView>& out) const {
+  out.clear();
+  if (!IsArray()) return;
+  if (isDom_) {
+    for (const simdjson::dom::element e : DomArray()) out.emplace_back(e);
+  } else {
+    for (const json& e : *json_) out.emplace_back(e);
+  }
+}
+
+void JsonView::Members(std::vector<JsonMember>& out) const {
+  out.clear();
+  if (!IsObject()) return;
+  if (!isDom_) {
+    for (auto it = json_->begin(); it != json_->end(); ++it) out.push_back({it.key(), JsonView(it.value())});
+    return;
+  }
+  const simdjson::dom::object object = DomObject();
+  out.reserve(object.size());
+  for (const auto field : object) out.push_back({field.key, JsonView(field.value)});
+}
+
+JsonMember* TakeMember(std::vector<JsonMember>& members, std::string_view key) {
+  JsonMember* found = nullptr;
+  for (JsonMember& m : members) {
+    // Length and first letter first: most members are not the one asked for.
+    if (m.key.size() == key.size() && (key.empty() || m.key[0] == key[0]) && m.key == key) {
+      m.read = true;
+      found = &m;
+    }
+  }
+  return found;
+}
+
+std::vector<std::string_view> UnreadMembers(const std::vector<JsonMember>& members) {
+  std::vector<std::string_view> unread;
+  for (const JsonMember& m : members)
+    if (!m.read && !m.key.starts_with("//")) unread.push_back(m.key);
+  std::sort(unread.begin(), unread.end());
+  unread.erase(std::unique(unread.begin(), unread.end()), unread.end());
+  return unread;
+}
+
+json JsonView::ToJson() const {
+  if (!isDom_) return json_ ? *json_ : json();
+  return util::detail::ToNlohmann(dom_);
+}
+
 namespace {
 
 // A number that a float holds; a larger one would be undefined to convert.
-bool AsFloat(const json& v, float& out) {
-  if (!v.is_number()) return false;
-  const double d = v.get<double>();
+bool AsFloat(const JsonView& v, float& out) {
+  if (!v.IsNumber()) return false;
+  const double d = v.AsReal();
   if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;
   out = static_cast<float>(d);
   return true;
 }
 
 // A whole number that an int holds, written as an integer or as a real.
-bool AsInt(const json& v, int& out) {
+bool AsInt(const JsonView& v, int& out) {
   using Limits = std::numeric_limits<int>;
-  if (v.is_number_unsigned()) {
-    const auto n = v.get<std::uint64_t>();
-    if (n > static_cast<std::uint64_t>(Limits::max())) return false;
-    out = static_cast<int>(n);
-    return true;
+  switch (v.kind()) {
+    case JsonView::Kind::Unsigned: {
+      const auto n = v.AsUnsigned();
+      if (n > static_cast<std::uint64_t>(Limits::max())) return false;
+      out = static_cast<int>(n);
+      return true;
+    }
+    case JsonView::Kind::Integer: {
+      const auto n = v.AsInteger();
+      if (n < Limits::min() || n > Limits::max()) return false;
+      out = static_cast<int>(n);
+      return true;
+    }
+    case JsonView::Kind::Real: {
+      const double d = v.AsReal();
+      if (!(d >= Limits::min() && d <= Limits::max()) || d != std::trunc(d)) return false;
+      out = static_cast<int>(d);
+      return true;
+    }
+    default:
+      return false;
   }
-  if (v.is_number_integer()) {
-    const auto n = v.get<std::int64_t>();
-    if (n < Limits::min() || n > Limits::max()) return false;
-    out = static_cast<int>(n);
-    return true;
-  }
-  if (v.is_number_float()) {
-    const double d = v.get<double>();
-    if (!(d >= Limits::min() && d <= Limits::max()) || d != std::trunc(d)) return false;
-    out = static_cast<int>(d);
-    return true;
-  }
-  return false;
 }
 
 }  // namespace
 
-bool ParseColor(const json& v, Color& out) {
-  if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+bool ParseColor(JsonView v, Color& out) {
+  JsonView e[4];
+  if (const size_t n = v.Prefix(e, 4); n == 3 || n == 4) {
     float c[4] = {0, 0, 0, 1};
-    for (size_t i = 0; i < v.size(); ++i)
-      if (!AsFloat(v[i], c[i])) return false;
+    for (size_t i = 0; i < n; ++i)
+      if (!AsFloat(e[i], c[i])) return false;
     out = {c[0], c[1], c[2], c[3]};
     return true;
   }
-  if (v.is_string()) {
-    const std::string s = v.get<std::string>();
+  if (v.IsText()) {
+    const std::string_view s = v.AsText();
     if (s.size() != 7 && s.size() != 9) return false;
     if (s[0] != '#') return false;
     auto hex = [&](size_t i) -> int {
@@ -83,11 +233,19 @@ bool ParseColor(const json& v, Color& out) {
 
 // ---------------------------------------------------------------- reader
 
-JsonFieldReader::JsonFieldReader(const json& object, std::string where, std::vector<std::string>* errors,
+JsonFieldReader::JsonFieldReader(JsonView object, std::string where, std::vector<std::string>* errors,
                                  std::vector<PendingRef>* refs)
     : where_(std::move(where)), errors_(errors), refs_(refs) {
-  stack_.push_back({&object, {}});
-  if (!object.is_object()) Error("expected an object of fields");
+  stack_.reserve(8);  // records and lists seldom nest deeper
+  stack_.push_back({object});
+  if (!object.IsObject()) Error("expected an object of fields");
+}
+
+JsonFieldReader::JsonFieldReader(JsonView object, std::vector<JsonMember> members, std::string where,
+                                 std::vector<std::string>* errors, std::vector<PendingRef>* refs)
+    : JsonFieldReader(object, std::move(where), errors, refs) {
+  stack_.front().members = std::move(members);
+  stack_.front().membersFetched = true;
 }
 
 void JsonFieldReader::Finish() {
@@ -111,51 +269,54 @@ void JsonFieldReader::Error(const std::string& what) {
   if (errors_) errors_->push_back(Where() + ": " + what);
 }
 
-void JsonFieldReader::CheckUnused(const Level& level) {
-  if (!level.node->is_object()) return;
-  for (auto it = level.node->begin(); it != level.node->end(); ++it) {
-    if (it.key().starts_with("//")) continue;  // comments in scene files
-    if (std::find(level.used.begin(), level.used.end(), it.key()) == level.used.end())
-      if (errors_) errors_->push_back(Where() + ": unknown field '" + it.key() + "'");
+std::vector<JsonMember>& JsonFieldReader::MembersOf(Level& level) {
+  if (!level.membersFetched) {
+    level.node.Members(level.members);
+    level.membersFetched = true;
   }
+  return level.members;
+}
+
+void JsonFieldReader::CheckUnused(Level& level) {
+  for (const std::string_view key : UnreadMembers(MembersOf(level)))
+    if (errors_) errors_->push_back(Where() + ": unknown field '" + std::string(key) + "'");
 }
 
 bool JsonFieldReader::EnterMember(const char* name) {
-  Level& top = stack_.back();
-  if (!top.node->is_object()) return false;
-  auto it = top.node->find(name);
-  if (it == top.node->end()) return false;
-  top.used.emplace_back(name);
-  if (it->is_null()) return false;
-  stack_.push_back({&*it, {}, name});
+  const JsonMember* member = TakeMember(MembersOf(stack_.back()), name);
+  if (!member || member->value.IsNull()) return false;
+  stack_.push_back({member->value, name});
   return true;
 }
 
 void JsonFieldReader::LeaveMember() { stack_.pop_back(); }
 
 size_t JsonFieldReader::EnterArray(size_t) {
-  if (!Current().is_array()) {
+  if (!Current().IsArray()) {
     Error("expected an array");
     return kAbsent;
   }
-  return Current().size();
+  Level& top = stack_.back();
+  top.node.Elements(top.elements);
+  return top.elements.size();
 }
 
 void JsonFieldReader::EnterElement(size_t index) {
-  const json& arr = Current();
-  stack_.push_back({&arr[index], {}, nullptr, index});
+  const JsonView element = stack_.back().elements[index];
+  stack_.push_back({element, nullptr, index});
 }
 
 void JsonFieldReader::LeaveElement() { stack_.pop_back(); }
 void JsonFieldReader::LeaveArray() {}
 
 bool JsonFieldReader::EnterRecord() {
-  if (!Current().is_object()) {
+  if (!Current().IsObject()) {
     Error("expected an object");
     return false;
   }
   // The record's own level tracks which of its members were read.
-  stack_.push_back({stack_.back().node, {}});
+  const JsonView node = stack_.back().node;
+  stack_.push_back({node});
   return true;
 }
 
@@ -166,7 +327,7 @@ void JsonFieldReader::LeaveRecord() {
 }
 
 void JsonFieldReader::Value(int& v) {
-  if (!Current().is_number())
+  if (!Current().IsNumber())
     Error("expected an integer");
   else if (!AsInt(Current(), v))
     Error("expected a whole number from " + std::to_string(std::numeric_limits<int>::min()) + " to " +
@@ -174,11 +335,12 @@ void JsonFieldReader::Value(int& v) {
 }
 
 void JsonFieldReader::Value(long long& v) {
-  const json& j = Current();
-  if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<long long>::max()))
+  const JsonView& j = Current();
+  const JsonView::Kind kind = j.kind();
+  if (kind == JsonView::Kind::Unsigned && j.AsUnsigned() > static_cast<std::uint64_t>(std::numeric_limits<long long>::max()))
     Error("expected an integer in range");
-  else if (j.is_number_integer() || j.is_number_unsigned())
-    v = j.get<long long>();
+  else if (kind == JsonView::Kind::Unsigned || kind == JsonView::Kind::Integer)
+    v = j.AsInteger();
   else
     Error("expected an integer");
 }
@@ -188,40 +350,40 @@ void JsonFieldReader::Value(float& v) {
 }
 
 void JsonFieldReader::Value(double& v) {
-  if (Current().is_number())
-    v = Current().get<double>();
+  if (Current().IsNumber())
+    v = Current().AsReal();
   else
     Error("expected a number");
 }
 
 void JsonFieldReader::Value(bool& v) {
-  if (Current().is_boolean())
-    v = Current().get<bool>();
+  if (Current().IsBool())
+    v = Current().AsBool();
   else
     Error("expected true or false");
 }
 
 void JsonFieldReader::Value(std::string& v) {
-  if (Current().is_string())
-    v = Current().get<std::string>();
+  if (Current().IsText())
+    v = Current().AsText();
   else
     Error("expected a text");
 }
 
 void JsonFieldReader::Value(Vec2& v) {
-  const json& j = Current();
+  JsonView e[2];
   Vec2 read;
-  if (j.is_array() && j.size() == 2 && AsFloat(j[0], read.x) && AsFloat(j[1], read.y))
+  if (Current().Prefix(e, 2) == 2 && AsFloat(e[0], read.x) && AsFloat(e[1], read.y))
     v = read;
   else
     Error("expected [x, y]");
 }
 
 void JsonFieldReader::Value(Vec3& v) {
-  const json& j = Current();
+  JsonView e[3];
   Vec3 read{0, 0, 0};
-  if (j.is_array() && (j.size() == 2 || j.size() == 3) && AsFloat(j[0], read.x) && AsFloat(j[1], read.y) &&
-      (j.size() == 2 || AsFloat(j[2], read.z)))
+  const size_t n = Current().Prefix(e, 3);
+  if ((n == 2 || n == 3) && AsFloat(e[0], read.x) && AsFloat(e[1], read.y) && (n == 2 || AsFloat(e[2], read.z)))
     v = read;
   else
     Error("expected [x, y, z]");
@@ -232,7 +394,7 @@ void JsonFieldReader::Value(Color& v) {
 }
 
 void JsonFieldReader::Value(RefBase& ref) {
-  if (refs_) refs_->push_back({&ref, Current(), Where()});
+  if (refs_) refs_->push_back({&ref, Current().ToJson(), Where()});
 }
 
 // ---------------------------------------------------------------- writer

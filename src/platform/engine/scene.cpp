@@ -81,6 +81,13 @@ Scene::Scene(SceneServices services)
 }
 
 Scene::~Scene() {
+  EndAll();
+  root_.reset();
+  persistent_.reset();
+  prefabs_.reset();
+}
+
+void Scene::EndAll() {
   // Every live component gets OnDisable/OnDestroy, as on a reload, so
   // singletons clear their static accessors instead of leaving them dangling.
   for (GameObject* holder : {root_.get(), persistent_.get(), prefabs_.get()})
@@ -89,9 +96,6 @@ Scene::~Scene() {
   routines_.clear();
   invokes_.clear();
   tweens_->KillAll();
-  root_.reset();
-  persistent_.reset();
-  prefabs_.reset();
 }
 
 AudioBackend& Scene::audio() { return *services_.audio; }

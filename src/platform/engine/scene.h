@@ -65,6 +65,11 @@ class Scene {
  public:
   explicit Scene(SceneServices services = {});
   ~Scene();
+  // Ends the scene as the destructor does, every live component getting
+  // OnDisable and OnDestroy and every routine, invoke and tween stopped,
+  // but frees no object: what a process about to exit needs, its memory
+  // going with it. The destructor after it only frees.
+  void EndAll();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 

@@ -88,11 +88,9 @@ struct HttpClient::Transfer {
   }
 };
 
-HttpClient::HttpClient() {
-  GlobalInitOnce();
-  multi_ = curl_multi_init();
-  if (!multi_) util::LogError("HTTP: cannot create the transfer pool");
-}
+// The pool is made at the first request: starting curl, and the TLS library
+// under it, would cost every start-up, even one that never asks for anything.
+HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() {
   for (auto& [id, transfer] : transfers_) {
@@ -112,6 +110,11 @@ int HttpClient::Send(HttpRequest request) {
   transfer->body = std::move(request.body);
   transfer->callback = std::move(request.callback);
 
+  if (!multi_) {
+    GlobalInitOnce();
+    multi_ = curl_multi_init();
+    if (!multi_) util::LogError("HTTP: cannot create the transfer pool");  // tried again at the next request
+  }
   std::string error = multi_ ? transfer->Configure(request.headers, request.timeoutSeconds, caFile_)
                              : std::string("no transfer pool");
   if (error.empty()) {

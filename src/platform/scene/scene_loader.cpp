@@ -1,11 +1,9 @@
 #include "platform/scene/scene_loader.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <system_error>
 #include <thread>
 
@@ -67,162 +65,146 @@ engine::GameObject* ResolvePath(engine::Scene& scene, engine::GameObject* owner,
 
 namespace {
 
-bool ReadFile(const fs::path& p, json& out, std::vector<std::string>& errors) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) {
-    errors.push_back(p.string() + ": cannot be read");
-    return false;
+// Reads scene files one after another into the same buffers: each file is
+// built from as soon as it is read, so the text, the parser's document and
+// their pages stay the same, warm, from file to file.
+class FileReader {
+ public:
+  // The file's value, straight from simdjson where it takes the text, else
+  // (comments, a number past 64 bits) as the nlohmann value; it lasts until
+  // the next Read. False, with the reason in errors, when there is none.
+  bool Read(const fs::path& p, engine::JsonView& root, std::vector<std::string>& errors) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) {
+      errors.push_back(p.string() + ": cannot be read");
+      return false;
+    }
+    // Read whole into one buffer with simdjson's padding after it, so the
+    // parser reads the file where it lies.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0 && static_cast<size_t>(size) > text_.size())
+      text_ = simdjson::padded_string(std::max(static_cast<size_t>(size), 2 * text_.size()));
+    size_t length = 0;
+    if (size > 0) {
+      in.read(text_.data(), size);
+      length = static_cast<size_t>(in.gcount());
+    }
+    simdjson::dom::element element;
+    if (parser_.parse(text_.data(), length, false).get(element) == simdjson::SUCCESS) {
+      root = engine::JsonView(element);
+      return true;
+    }
+    if (!util::ParseAllowingComments(std::string_view(text_.data(), length), slow_)) {
+      errors.push_back(p.string() + ": not valid JSON");
+      return false;
+    }
+    root = engine::JsonView(slow_);
+    return true;
   }
-  // Read whole into one buffer: the parser is fastest over contiguous text.
-  std::string text;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size > 0) {
-    text.resize(static_cast<size_t>(size));
-    in.read(text.data(), size);
-    text.resize(static_cast<size_t>(in.gcount()));
-  }
-  if (!util::ParseAllowingComments(text, out)) {
-    errors.push_back(p.string() + ": not valid JSON");
-    return false;
-  }
-  return true;
-}
 
-struct Parsed {
-  json doc;
-  std::vector<std::string> errors;
-  bool ok = false;
+ private:
+  simdjson::dom::parser parser_;
+  simdjson::padded_string text_;
+  json slow_;
 };
 
-// Parsing is most of a load, and every file parses on its own: a few
-// threads share the files, the largest first. The results keep the order of
-// paths, so the documents and their messages come out as from one thread.
-std::vector<Parsed> ParseAll(const std::vector<const fs::path*>& paths) {
-  std::vector<Parsed> parsed(paths.size());
-  std::vector<std::pair<std::uintmax_t, size_t>> bySize;
-  for (size_t i = 0; i < paths.size(); ++i) {
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(*paths[i], ec);
-    bySize.emplace_back(ec ? 0 : size, i);
-  }
-  std::sort(bySize.begin(), bySize.end(), std::greater<>());
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t k; (k = next.fetch_add(1)) < bySize.size();) {
-      Parsed& p = parsed[bySize[k].second];
-      p.ok = ReadFile(*paths[bySize[k].second], p.doc, p.errors);
-    }
-  };
-  constexpr unsigned kMaxThreads = 4;
-  const size_t helpers =
-      std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), kMaxThreads, paths.size()});
-  {
-    std::vector<std::jthread> threads;
-    for (size_t t = 1; t < helpers; ++t) {
-      try {
-        threads.emplace_back(work);
-      } catch (const std::system_error&) {
-        break;  // fewer threads share the files
-      }
-    }
-    work();
-  }
-  return parsed;
-}
-
-// Both arms of a choice between a list and this are references, so the
-// list is read in place, never copied with every object below it.
-const json kNoItems = json::array();
-
-const std::vector<std::string> kObjectKeys = {"name", "active", "layer", "tag", "transform", "rect", "components", "children"};
+const std::vector<std::string_view> kObjectKeys = {"name", "active", "layer", "tag", "transform", "rect", "components", "children"};
 
 }  // namespace
 
-engine::GameObject* SceneLoader::BuildObject(engine::Scene& scene, const json& spec, engine::GameObject* parent,
+engine::GameObject* SceneLoader::BuildObject(engine::Scene& scene, engine::JsonView spec, engine::GameObject* parent,
                                              const std::string& file, std::vector<std::string>& errors,
-                                             const std::string* givenName) {
-  if (!spec.is_object()) {
+                                             const std::string* givenName, const std::string* parentPath) {
+  if (!spec.IsObject()) {
     errors.push_back(file + ": an object must be a JSON object");
     return nullptr;
   }
-  const auto named = spec.find("name");
-  const bool nameIsText = givenName || named == spec.end() || named->is_string();
-  const std::string name = givenName                                   ? *givenName
-                           : named != spec.end() && named->is_string() ? named->get<std::string>()
-                                                                       : "GameObject";
+  std::vector<engine::JsonMember> members;
+  spec.Members(members);
+  const auto take = [&](std::string_view key) { return engine::TakeMember(members, key); };
+  const engine::JsonMember* named = take("name");
+  const bool nameIsText = givenName || !named || named->value.IsText();
+  const std::string name = givenName                  ? *givenName
+                           : named && named->value.IsText() ? std::string(named->value.AsText())
+                                                            : "GameObject";
   engine::GameObject* go = scene.CreateObject(name, parent);
-  const std::string where = file + ": " + go->Path();
+  // The parent's path is known here already; the object's own walk would repeat it.
+  const std::string path = parentPath ? *parentPath + "/" + name : go->Path();
+  const std::string where = file + ": " + path;
   if (!nameIsText) errors.push_back(where + ": name must be a text");
-  for (auto it = spec.begin(); it != spec.end(); ++it)
-    if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end() && !it.key().starts_with("//"))
-      errors.push_back(where + ": unknown object key '" + it.key() + "'");
-  if (spec.contains("layer")) {
+  for (const std::string_view key : kObjectKeys) take(key);
+  for (const std::string_view key : engine::UnreadMembers(members))
+    errors.push_back(where + ": unknown object key '" + std::string(key) + "'");
+  if (const engine::JsonMember* m = take("layer")) {
     // Compared as the parsed 64-bit value, so a huge number cannot wrap into range.
-    const json& layer = spec["layer"];
-    const bool inRange = layer.is_number_unsigned() ? layer.get<std::uint64_t>() < 32
-                                                    : layer.is_number_integer() && layer.get<std::int64_t>() >= 0 &&
-                                                          layer.get<std::int64_t>() < 32;
+    const engine::JsonView& layer = m->value;
+    const bool inRange = layer.kind() == engine::JsonView::Kind::Unsigned
+                             ? layer.AsUnsigned() < 32
+                             : layer.IsInteger() && layer.AsInteger() >= 0 && layer.AsInteger() < 32;
     if (inRange)
-      go->layer = static_cast<int>(layer.get<std::int64_t>());
+      go->layer = static_cast<int>(layer.AsInteger());
     else
       errors.push_back(where + ": layer must be an integer 0 to 31");
   }
-  if (spec.contains("tag")) {
-    if (spec["tag"].is_string())
-      go->tag = spec["tag"].get<std::string>();
+  if (const engine::JsonMember* tag = take("tag")) {
+    if (tag->value.IsText())
+      go->tag = tag->value.AsText();
     else
       errors.push_back(where + ": tag must be a text");
   }
 
-  auto readTransform = [&](const json& fields, bool rect) {
+  auto readTransform = [&](engine::JsonView fields, bool rect) {
     std::vector<engine::PendingRef> refs;
     engine::JsonFieldReader reader(fields, where + " [Transform]", &errors, &refs);
     go->transform().Reflect(reader);
     reader.Finish();
     if (rect) go->transform().isRect = true;
   };
-  if (spec.contains("transform")) readTransform(spec["transform"], false);
-  if (spec.contains("rect")) readTransform(spec["rect"], true);
+  if (const engine::JsonMember* transform = take("transform")) readTransform(transform->value, false);
+  if (const engine::JsonMember* rect = take("rect")) readTransform(rect->value, true);
 
-  if (spec.contains("components")) {
-    const json& comps = spec["components"];
-    if (!comps.is_array()) errors.push_back(where + ": components must be an array");
-    for (const json& c : comps.is_array() ? comps : kNoItems) {
-      if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+  std::vector<engine::JsonView> items;
+  if (const engine::JsonMember* comps = take("components")) {
+    if (!comps->value.IsArray()) errors.push_back(where + ": components must be an array");
+    comps->value.Elements(items);
+    std::vector<engine::JsonMember> fields;
+    for (const engine::JsonView& c : items) {
+      c.Members(fields);
+      const engine::JsonMember* typeName = engine::TakeMember(fields, "type");
+      if (!typeName || !typeName->value.IsText()) {
         errors.push_back(where + ": a component needs a \"type\"");
         continue;
       }
-      const std::string type = c["type"].get<std::string>();
+      const std::string type(typeName->value.AsText());
       engine::Component* comp = go->AddComponentByName(type);
       if (!comp) {
         errors.push_back(where + ": unknown component type '" + type + "'");
         continue;
       }
-      if (const auto enabled = c.find("enabled"); enabled != c.end()) {
-        if (enabled->is_boolean())
-          comp->SetEnabled(enabled->get<bool>());
+      if (const engine::JsonMember* enabled = engine::TakeMember(fields, "enabled")) {
+        if (enabled->value.IsBool())
+          comp->SetEnabled(enabled->value.AsBool());
         else
           errors.push_back(where + " [" + type + "]: enabled must be true or false");
       }
       std::vector<engine::PendingRef> refs;
-      engine::JsonFieldReader reader(c, where + " [" + type + "]", &errors, &refs);
-      reader.Consumed("type");
-      reader.Consumed("enabled");
+      // "type" and "enabled" are marked read already.
+      engine::JsonFieldReader reader(c, std::move(fields), where + " [" + type + "]", &errors, &refs);
       comp->Reflect(reader);
       reader.Finish();
       for (auto& r : refs) pending_.push_back({std::move(r), go});
     }
   }
-  if (spec.contains("children")) {
-    const json& kids = spec["children"];
-    if (!kids.is_array()) errors.push_back(where + ": children must be an array");
-    for (const json& k : kids.is_array() ? kids : kNoItems) BuildObject(scene, k, go, file, errors);
+  if (const engine::JsonMember* kids = take("children")) {
+    if (!kids->value.IsArray()) errors.push_back(where + ": children must be an array");
+    kids->value.Elements(items);
+    for (const engine::JsonView& k : items) BuildObject(scene, k, go, file, errors, nullptr, &path);
   }
-  if (spec.contains("active")) {
-    if (spec["active"].is_boolean())
-      go->SetActive(spec["active"].get<bool>());
+  if (const engine::JsonMember* active = take("active")) {
+    if (active->value.IsBool())
+      go->SetActive(active->value.AsBool());
     else
       errors.push_back(where + ": active must be true or false");
   }
@@ -252,40 +234,82 @@ void SceneLoader::BindAll(engine::Scene& scene, std::vector<std::string>& errors
   pending_.clear();
 }
 
+void SceneLoader::Validate(engine::Scene& scene, std::vector<std::string>& errors) {
+  // Each check walks the whole tree, and they are independent: one thread each.
+  std::vector<std::vector<std::string>> found(validators_.size());
+  {
+    std::vector<std::jthread> threads;
+    for (size_t i = 1; i < validators_.size(); ++i) {
+      try {
+        threads.emplace_back([&, i] { validators_[i](scene, found[i]); });
+      } catch (const std::system_error&) {
+        validators_[i](scene, found[i]);  // no thread to spare: here, then
+      }
+    }
+    if (!validators_.empty()) validators_[0](scene, found[0]);
+  }
+  for (auto& list : found) errors.insert(errors.end(), list.begin(), list.end());
+}
+
 bool SceneLoader::LoadDocuments(engine::Scene& scene, const std::vector<std::pair<std::string, json>>& prefabs,
                                 const std::vector<std::pair<std::string, json>>& files,
                                 std::vector<std::string>& errors) {
+  Documents prefabViews, fileViews;
+  for (auto& [name, doc] : prefabs) prefabViews.emplace_back(name, doc);
+  for (auto& [file, doc] : files) fileViews.emplace_back(file, doc);
+  return Load(scene, prefabViews, fileViews, errors);
+}
+
+bool SceneLoader::Load(engine::Scene& scene, const Documents& prefabs, const Documents& files,
+                       std::vector<std::string>& errors) {
   const size_t before = errors.size();
   scene.BeginBatch();
-  // A prefab is named after its file, whatever its "name" says.
-  for (auto& [name, doc] : prefabs) BuildObject(scene, doc, scene.PrefabRoot(), "prefab " + name, errors, &name);
-  for (auto& [file, doc] : files) {
-    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
-      errors.push_back(file + ": a scene file needs an \"objects\" array");
-      continue;
-    }
-    for (auto it = doc.begin(); it != doc.end(); ++it)
-      if (it.key() != "objects" && it.key() != "parent" && !it.key().starts_with("//"))
-        errors.push_back(file + ": unknown key '" + it.key() + "'");
-    engine::GameObject* parent = nullptr;
-    if (doc.contains("parent")) {
-      if (!doc["parent"].is_string()) {
-        errors.push_back(file + ": parent must be a path text");
-        continue;
-      }
-      const std::string path = doc["parent"].get<std::string>();
-      parent = scene.FindByPath(path);
-      if (!parent) {
-        errors.push_back(file + ": parent '" + path + "' does not exist (files load in name order)");
-        continue;
-      }
-    }
-    for (const json& spec : doc["objects"]) BuildObject(scene, spec, parent, file, errors);
-  }
-  BindAll(scene, errors);
-  for (auto& v : validators_) v(scene, errors);
-  scene.EndBatch();
+  for (auto& [name, doc] : prefabs) BuildPrefab(scene, name, doc, errors);
+  for (auto& [file, doc] : files) BuildFile(scene, file, doc, errors);
+  Finish(scene, errors);
   return errors.size() == before;
+}
+
+void SceneLoader::BuildPrefab(engine::Scene& scene, const std::string& name, engine::JsonView doc,
+                              std::vector<std::string>& errors) {
+  // A prefab is named after its file, whatever its "name" says.
+  BuildObject(scene, doc, scene.PrefabRoot(), "prefab " + name, errors, &name);
+}
+
+void SceneLoader::BuildFile(engine::Scene& scene, const std::string& file, engine::JsonView doc,
+                            std::vector<std::string>& errors) {
+  std::vector<engine::JsonMember> members;
+  doc.Members(members);
+  const engine::JsonMember* list = engine::TakeMember(members, "objects");
+  if (!list || !list->value.IsArray()) {
+    errors.push_back(file + ": a scene file needs an \"objects\" array");
+    return;
+  }
+  const engine::JsonMember* parentPath = engine::TakeMember(members, "parent");
+  for (const std::string_view key : engine::UnreadMembers(members))
+    errors.push_back(file + ": unknown key '" + std::string(key) + "'");
+  engine::GameObject* parent = nullptr;
+  if (parentPath) {
+    if (!parentPath->value.IsText()) {
+      errors.push_back(file + ": parent must be a path text");
+      return;
+    }
+    const std::string path(parentPath->value.AsText());
+    parent = scene.FindByPath(path);
+    if (!parent) {
+      errors.push_back(file + ": parent '" + path + "' does not exist (files load in name order)");
+      return;
+    }
+  }
+  std::vector<engine::JsonView> objects;
+  list->value.Elements(objects);
+  for (const engine::JsonView& spec : objects) BuildObject(scene, spec, parent, file, errors);
+}
+
+void SceneLoader::Finish(engine::Scene& scene, std::vector<std::string>& errors) {
+  BindAll(scene, errors);
+  Validate(scene, errors);
+  scene.EndBatch();
 }
 
 bool SceneLoader::LoadDirectory(engine::Scene& scene, const std::string& dir, std::vector<std::string>& errors) {
@@ -305,22 +329,25 @@ bool SceneLoader::LoadDirectory(engine::Scene& scene, const std::string& dir, st
   };
   const std::vector<fs::path> prefabPaths = listJson(fs::path(dir) / "prefabs");
   const std::vector<fs::path> filePaths = listJson(dir);
-  std::vector<const fs::path*> paths;
-  for (const auto* list : {&prefabPaths, &filePaths})
-    for (const fs::path& p : *list) paths.push_back(&p);
-  std::vector<Parsed> parsed = ParseAll(paths);
-  std::vector<std::pair<std::string, json>> prefabs, files;
-  for (size_t i = 0; i < parsed.size(); ++i) {
-    errors.insert(errors.end(), parsed[i].errors.begin(), parsed[i].errors.end());
-    if (!parsed[i].ok) continue;
-    if (i < prefabPaths.size())
-      prefabs.emplace_back(paths[i]->stem().string(), std::move(parsed[i].doc));
-    else
-      files.emplace_back(paths[i]->filename().string(), std::move(parsed[i].doc));
+  // The files' own faults come first, in name order, then what building
+  // found: as when every file was read before the first was built from.
+  std::vector<std::string> built;
+  FileReader reader;
+  engine::JsonView doc;
+  size_t files = 0;
+  scene.BeginBatch();
+  for (const fs::path& p : prefabPaths)
+    if (reader.Read(p, doc, errors)) BuildPrefab(scene, p.stem().string(), doc, built);
+  for (const fs::path& p : filePaths) {
+    if (!reader.Read(p, doc, errors)) continue;
+    ++files;
+    BuildFile(scene, p.filename().string(), doc, built);
   }
-  if (files.empty()) errors.push_back(dir + ": no scene files");
+  if (files == 0) errors.push_back(dir + ": no scene files");
   const bool ok = errors.empty();
-  return LoadDocuments(scene, prefabs, files, errors) && ok;
+  Finish(scene, built);
+  errors.insert(errors.end(), built.begin(), built.end());
+  return ok && built.empty();
 }
 
 }  // namespace scene

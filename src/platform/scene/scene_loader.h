@@ -34,6 +34,8 @@ using Validator = std::function<void(engine::Scene&, std::vector<std::string>& e
 class SceneLoader {
  public:
   // Checks run after binding, before Awake (the game adds its own rules).
+  // They run side by side, so each may only read the scene; each adds to a
+  // list of its own, and the lists come out in the order they were added.
   void AddValidator(Validator v) { validators_.push_back(std::move(v)); }
 
   // Loads into scene. On failure the scene holds what could be built and
@@ -50,11 +52,20 @@ class SceneLoader {
     engine::PendingRef ref;
     engine::GameObject* owner;
   };
-  // givenName, when set, names the object instead of its "name".
-  engine::GameObject* BuildObject(engine::Scene& scene, const nlohmann::json& spec, engine::GameObject* parent,
+  using Documents = std::vector<std::pair<std::string, engine::JsonView>>;
+  bool Load(engine::Scene& scene, const Documents& prefabs, const Documents& files, std::vector<std::string>& errors);
+  // The steps of a load, inside the scene's batch.
+  void BuildPrefab(engine::Scene& scene, const std::string& name, engine::JsonView doc, std::vector<std::string>& errors);
+  void BuildFile(engine::Scene& scene, const std::string& file, engine::JsonView doc, std::vector<std::string>& errors);
+  // Binds the references, runs the validators and ends the batch.
+  void Finish(engine::Scene& scene, std::vector<std::string>& errors);
+  // givenName, when set, names the object instead of its "name"; parentPath,
+  // when set, is the path of parent.
+  engine::GameObject* BuildObject(engine::Scene& scene, engine::JsonView spec, engine::GameObject* parent,
                                   const std::string& file, std::vector<std::string>& errors,
-                                  const std::string* givenName = nullptr);
+                                  const std::string* givenName = nullptr, const std::string* parentPath = nullptr);
   void BindAll(engine::Scene& scene, std::vector<std::string>& errors);
+  void Validate(engine::Scene& scene, std::vector<std::string>& errors);
 
   std::vector<Pending> pending_;
   std::vector<Validator> validators_;
