@@ -74,9 +74,44 @@ J ToValue(const Tape& tape, std::size_t at) {
   return J();
 }
 
+Json FromElement(simdjson::dom::element v) {
+  using Type = simdjson::dom::element_type;
+  switch (v.type()) {
+    case Type::OBJECT: {
+      Json object = Json::object();
+      // Assignment, not insertion: a later duplicate wins, as nlohmann's parse has it.
+      const simdjson::dom::object fields = v.get_object().value_unsafe();
+      for (const auto field : fields) object[std::string(field.key)] = FromElement(field.value);
+      return object;
+    }
+    case Type::ARRAY: {
+      Json array = Json::array();
+      const simdjson::dom::array elements = v.get_array().value_unsafe();
+      for (const simdjson::dom::element element : elements) array.push_back(FromElement(element));
+      return array;
+    }
+    case Type::INT64: {
+      const int64_t n = v.get_int64().value_unsafe();
+      return n >= 0 ? Json(static_cast<uint64_t>(n)) : Json(n);
+    }
+    case Type::UINT64:
+      return Json(v.get_uint64().value_unsafe());
+    case Type::DOUBLE:
+      return Json(v.get_double().value_unsafe());
+    case Type::STRING:
+      return Json(std::string(v.get_string().value_unsafe()));
+    case Type::BOOL:
+      return Json(v.get_bool().value_unsafe());
+    case Type::NULL_VALUE:
+      break;
+  }
+  return Json();
+}
+
 }  // namespace
 
 Json ToNlohmann(const Tape& tape, std::size_t at) { return ToValue<Json>(tape, at); }
+Json ToNlohmann(simdjson::dom::element v) { return FromElement(v); }
 
 }  // namespace detail
 

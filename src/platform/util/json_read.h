@@ -114,6 +114,9 @@ class Tape {
 // The value at `at` as an nlohmann value, numbers of the same kinds
 // nlohmann's own parser gives, for the records that still read by hand.
 Json ToNlohmann(const Tape& tape, std::size_t at);
+// The same for an element of simdjson's own document layer (the scene
+// loader reads through it).
+Json ToNlohmann(simdjson::dom::element v);
 
 template <typename T>
 Outcome ReadTapeMembers(const Tape& tape, std::size_t object, T& record);
