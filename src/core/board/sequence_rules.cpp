@@ -39,6 +39,8 @@ BoardCells::BoardCells(std::vector<CellData> cells, const LineList& horizontalLi
   AddLines(horizontalLine);
   AddLines(verticleLine);
   AddLines(diagonalLine);
+  changed_.assign((lines_.size() + 63) / 64, 0);
+  MarkAllLinesChanged();
 
   std::vector<std::vector<Place>> byCell(cells_.size());
   for (std::size_t l = 0; l < lines_.size(); ++l) {
@@ -118,12 +120,12 @@ void BoardCells::Apply(int n, const CellData& before) {
     } else if (IsFree(c)) {
       line.free |= bit;
     }
-    line.changed = true;
+    MarkChanged(static_cast<std::size_t>(place.line));
   }
 }
 
 void BoardCells::MarkAllLinesChanged() {
-  for (Line& line : lines_) line.changed = true;
+  for (std::size_t l = 0; l < lines_.size(); ++l) MarkChanged(l);
 }
 
 std::vector<FoundSequence> BoardCells::ScanSequences() {
@@ -133,13 +135,22 @@ std::vector<FoundSequence> BoardCells::ScanSequences() {
 }
 
 void BoardCells::Scan(void* context, Emit emit) {
-  for (std::size_t l = 0; l < lines_.size(); ++l) {
-    Line& line = lines_[l];
-    if (!line.changed) continue;
-    line.changed = false;
-    // A line that recorded stays changed (its marks moved, or a run of
-    // cardless cells would record again), so the next scan walks it too.
-    if (MayHoldNewSequence(line) && WalkLine(l, context, emit)) line.changed = true;
+  // In line order, each changed line once. A record marks cells and so
+  // changes lines: those after the one walked are walked in this scan, those
+  // before it (and itself) in the next, as a pass over every line's flag
+  // would have it.
+  for (std::size_t word = 0; word < changed_.size(); ++word) {
+    std::uint64_t above = ~std::uint64_t{0};  // the bits after the line walked last
+    while (const std::uint64_t pending = changed_[word] & above) {
+      const int bit = std::countr_zero(pending);
+      const std::uint64_t mask = std::uint64_t{1} << bit;
+      changed_[word] &= ~mask;
+      above = bit == 63 ? 0 : ~((mask << 1) - 1);
+      const std::size_t l = word * 64 + static_cast<std::size_t>(bit);
+      // A line that recorded stays changed (its marks moved, or a run of
+      // cardless cells would record again), so the next scan walks it too.
+      if (MayHoldNewSequence(lines_[l]) && WalkLine(l, context, emit)) MarkChanged(l);
+    }
   }
 }
 

@@ -84,7 +84,6 @@ class BoardCells {
     std::uint64_t marked = 0;  // chips of recorded sequences
     int begin = 0;             // into lineCells_
     int length = 0;
-    bool changed = true;
   };
   // Where a cell stands in a line; firstInLine is false for a repeat of the
   // cell in the same line, which the four tests do not count twice.
@@ -94,6 +93,7 @@ class BoardCells {
     bool firstInLine;
   };
 
+  void MarkChanged(std::size_t l) { changed_[l / 64] |= std::uint64_t{1} << (l % 64); }
   void Change(int n, const CellData& c);
   void AddLines(const LineList& lines);
   void Scan(void* context, Emit emit);
@@ -105,6 +105,9 @@ class BoardCells {
 
   std::vector<CellData> cells_;
   std::vector<Line> lines_;
+  // A bit per line whose cells changed since it was last walked: a scan
+  // after one move visits the few lines through that cell, not every line.
+  std::vector<std::uint64_t> changed_;
   std::vector<int> lineCells_;
   std::vector<int> placeBegin_;  // cell n's places are places_[placeBegin_[n] .. placeBegin_[n + 1])
   std::vector<Place> places_;
