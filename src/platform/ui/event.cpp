@@ -36,14 +36,16 @@ void ValidateTree(const engine::GameObject& go, std::vector<PersistentCallOwner:
     for (const auto& w : wired)
       for (size_t i = 0; i < w.calls->size(); ++i) {
         const PersistentCall& call = (*w.calls)[i];
-        const std::string where =
-            go.Path() + " [" + c->TypeName() + "]." + w.event + "[" + std::to_string(i) + "]";
+        // Named only in a message: nearly every call is sound.
+        const auto where = [&] {
+          return go.Path() + " [" + c->TypeName() + "]." + w.event + "[" + std::to_string(i) + "]";
+        };
         if (!call.target)
-          errors.push_back(where + ": the call to '" + call.method + "' has no target");
+          errors.push_back(where() + ": the call to '" + call.method + "' has no target");
         else if (call.method.empty())
-          errors.push_back(where + ": no method named");
+          errors.push_back(where() + ": no method named");
         else if (!call.Receiver())
-          errors.push_back(where + ": " + call.target->gameObject()->Path() + " has no method '" + call.method + "'");
+          errors.push_back(where() + ": " + call.target->gameObject()->Path() + " has no method '" + call.method + "'");
       }
   }
   for (const auto& child : go.children()) ValidateTree(*child, wired, errors);
