@@ -125,11 +125,11 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta) {
 int TweenManager::KillTarget(const Object* target, bool complete) {
   int n = 0;
   for (size_t i = 0; i < tweens_.size(); ++i) {
-    TweenPtr tw = tweens_[i];
-    if (!tw->killed_ && tw->targetRaw_ == target) {
-      tw->Kill(complete);
-      ++n;
-    }
+    // Every destroyed object asks, so the miss must cost no reference count.
+    if (tweens_[i]->killed_ || tweens_[i]->targetRaw_ != target) continue;
+    const TweenPtr tw = tweens_[i];  // its callbacks may change the list
+    tw->Kill(complete);
+    ++n;
   }
   return n;
 }
